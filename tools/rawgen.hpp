@@ -1,0 +1,2 @@
+// rawgen: writes synthetic raw sounding files.
+#pragma once

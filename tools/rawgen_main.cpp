@@ -1,0 +1,2 @@
+#include "tools/rawgen.hpp"
+int main() { return 0; }
