@@ -1,1 +1,15 @@
-int main() { return 0; }
+#include <cstdio>
+
+#include "processing/run_sequence.hpp"
+
+int main(int argc, char** argv) {
+    // Tables can run to gigabytes: standard output goes out in large chunks.
+    static char buffer[1 << 20];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    int status = sonde::run_sondeproc(argc, argv);
+    if (std::fflush(stdout) != 0) {
+        std::perror("sondeproc: standard output");
+        if (status == 0) status = 4;
+    }
+    return status;
+}

@@ -189,9 +189,4 @@ static_assert(offsetof(sct, receiver) == 87184);
 static_assert(offsetof(sct, exciter) == 88152);
 static_assert(offsetof(sct, monitor) == 89428);
 
-// Decodes the 90,076-byte file image into the record, member by member.
-void decode_sct(const unsigned char* image, sct& table);
-// Encodes the record into its 90,076-byte file image, member by member.
-void encode_sct(const sct& table, unsigned char* image);
-
 }  // namespace sonde

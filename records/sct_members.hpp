@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 #include "records/sct.hpp"
 
@@ -32,6 +33,16 @@ struct SctMember {
     }
     constexpr std::size_t size() const { return count * element_size(); }
 };
+
+// The record has the image's layout, so a member's bytes lie at the same
+// offset in both; the routines that walk the table reach them through these.
+static_assert(std::is_trivially_copyable_v<sct> && std::is_standard_layout_v<sct>);
+inline unsigned char* member_bytes(sct& table, const SctMember& member) {
+    return reinterpret_cast<unsigned char*>(&table) + member.offset;
+}
+inline const unsigned char* member_bytes(const sct& table, const SctMember& member) {
+    return reinterpret_cast<const unsigned char*>(&table) + member.offset;
+}
 
 inline constexpr std::array sct_members = std::to_array<SctMember>({
     {"sct.magic", 0, MemberKind::Int32, 1, 0, "", 1414945280, false},

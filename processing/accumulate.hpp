@@ -1,0 +1,52 @@
+// Column accumulation of the main flow: turns one complete block of pulse
+// slots into ionogram columns (linear total, O-mode and X-mode power per
+// gate, frequency, time and receiver-pulse count).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "processing/ionogram.hpp"
+#include "processing/setrxbeams.hpp"
+#include "records/pri.hpp"
+
+namespace sonde {
+
+struct accumulation_input {
+    std::int32_t coherent;  // 1 with "-c", else 0
+    std::int32_t rx_mask;   // bit r-1 selects receiver r
+    bool rti_mode;
+    bool interferometry;  // "-I"
+    bool dpdt_mode;       // "-D"
+    bool debug;           // "-d"
+    float power_floor;
+    std::int32_t NPRIBLOCK;
+    std::int32_t pulse_count;  // of the sct's frequency part
+    std::int32_t ramp_steps;
+    std::int32_t ramp_repeats;
+    const rxbeam_array& rxbeam;
+
+    // Hand-over points to the per-block signal routines, run when set:
+    // with "-I" the interferometer gets slots 1 to pulse_count in order (in
+    // both modes); in RTI mode with "-D" the Doppler estimate gets the
+    // pulse count, rx_mask, the column, the slots and the record once per
+    // column, after the column is normalised, to fill doppler_mean and
+    // doppler_variance of that column.
+    void (*simple_interferometer)(pri& slot) = nullptr;
+    void (*dpdt)(const std::int32_t& pulse_count, const std::int32_t& rx_mask,
+                 const std::int32_t& kfrq, const pri* slots, ionogram& record) = nullptr;
+};
+
+// Accumulates the block held in slots[0 .. NPRIBLOCK-1] (slots[0] is slot 1)
+// into the columns after the `nfrq` already filled: ramp_steps columns in
+// sweep mode, one in RTI mode. Advances nfrq and keeps record.NumFrequency
+// at least nfrq. Debug lines ("-d") go to `out`.
+//
+// Columns stop at 3000: a sweep block that would pass it fills the columns
+// up to 3000 only, and nfrq grows by the columns filled. A block whose
+// shape does not fit its slots (a count below 1, or more slots needed than
+// NPRIBLOCK) is left alone.
+void accumulate_block(const accumulation_input& in, pri* slots, ionogram& record,
+                      std::int32_t& nfrq, std::FILE* out = stdout);
+
+}  // namespace sonde

@@ -1,0 +1,16 @@
+// The metadata file reader: lines of keyword "=" value that may replace the
+// `mode` and `title` texts of the ionogram record.
+#pragma once
+
+#include <string_view>
+
+#include "processing/ionogram.hpp"
+
+namespace sonde {
+
+// Reads `configfile` (its first 128 characters, trailing blanks not part of
+// the name) and sets `mode` on the keyword "Mode" and `title` on "Title"; the
+// last such line wins. A file that cannot be opened changes nothing.
+void readconfig(std::string_view configfile, ionogram& record);
+
+}  // namespace sonde

@@ -1,0 +1,12 @@
+// Text repair of a pulse configuration table.
+#pragma once
+
+#include "records/pct.hpp"
+
+namespace sonde {
+
+// Turns every NUL byte of `table.user` into a blank; every other byte stays.
+// Uses lentrimnull and trimnull, which the caller links (misc_utils).
+void padpulsetext(pct& table);
+
+}  // namespace sonde
