@@ -237,8 +237,9 @@ constexpr auto digit_pairs = [] {
 
 // Writes the lowest `count` decimal digits of v, leading zeros included, so
 // that they end just before `end`; returns where they begin and leaves in v
-// what remains above them.
-char* decimal_digits(char* end, std::uint64_t& v, std::size_t count) {
+// what remains above them. 32-bit arithmetic is the faster where v fits.
+template <class U>
+char* decimal_digits(char* end, U& v, std::size_t count) {
     for (; count >= 2; count -= 2) {
         end -= 2;
         std::memcpy(end, &digit_pairs[2 * (v % 100)], 2);
@@ -265,43 +266,31 @@ std::size_t decimal_length(std::uint64_t v) {
     return guess + (v >= powers_of_10[guess]);
 }
 
-char* hex_digits(char* end, std::uint32_t v) {
-    do {
+// The same for hexadecimal digits.
+char* hex_digits(char* end, std::uint32_t v, std::size_t count) {
+    for (; count > 0; --count) {
         *--end = "0123456789ABCDEF"[v & 15];
         v >>= 4;
-    } while (v != 0);
+    }
     return end;
 }
 
-// Sign and digits right-aligned, padded with leading zeros to at least
-// `min_digits` digits.
-void put_integer_text(char* f, std::size_t w, std::size_t min_digits, bool negative,
-                      std::string_view digits) {
-    std::size_t shown = std::max(digits.size(), min_digits);
-    if (shown + negative > w) return stars(f, w);
-    char* p = f + w - digits.size();
-    std::memcpy(p, digits.data(), digits.size());
-    for (std::size_t k = digits.size(); k < shown; ++k) *--p = '0';
-    if (negative) *--p = '-';
-}
-
+// Iw.m and Zw.m: at least m digits (m is 1 for Iw and Zw), so that with
+// m = 0 a zero value leaves the field blank.
 void put_integer(char* f, const Item& item, long long v) {
     bool negative = v < 0;
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    char buf[24];
-    char* end = buf + sizeof buf;
-    // At least one digit, but Iw.0 shows a zero value as blanks only.
-    std::size_t count = magnitude == 0 && item.digits != 0 ? 1 : decimal_length(magnitude);
-    char* begin = decimal_digits(end, magnitude, count);
-    put_integer_text(f, item.width, item.digits, negative, {begin, end});
+    std::size_t count = std::max<std::size_t>(decimal_length(magnitude), item.digits);
+    if (count + negative > item.width) return stars(f, item.width);
+    char* p = decimal_digits(f + item.width, magnitude, count);
+    if (negative) *--p = '-';
 }
 
 void put_hex(char* f, const Item& item, long long v) {
     auto pattern = static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
-    char buf[8];
-    char* end = buf + sizeof buf;
-    char* begin = pattern == 0 && item.digits == 0 ? end : hex_digits(end, pattern);
-    put_integer_text(f, item.width, item.digits, false, {begin, end});
+    std::size_t count = std::max<std::size_t>((std::bit_width(pattern) + 3) / 4, item.digits);
+    if (count > item.width) return stars(f, item.width);
+    hex_digits(f + item.width, pattern, count);
 }
 
 // The length of an F field's text: sign, integer digits (none when the
@@ -392,7 +381,8 @@ bool scaled_integer(double x, std::uint32_t d, std::uint64_t& n) {
 }
 
 // n is the value times 10^d; written right to left.
-void put_fixed_fast(char* f, std::size_t w, bool negative, std::uint64_t n, std::uint32_t d) {
+template <class U>
+void put_fixed_digits(char* f, std::size_t w, bool negative, U n, std::uint32_t d) {
     std::size_t digits = decimal_length(n);
     std::size_t whole = digits > d ? digits - d : 0;
     bool zero = false;
@@ -403,6 +393,12 @@ void put_fixed_fast(char* f, std::size_t w, bool negative, std::uint64_t n, std:
     p = decimal_digits(p, n, whole);
     if (zero) *--p = '0';
     if (negative) *--p = '-';
+}
+
+void put_fixed_fast(char* f, std::size_t w, bool negative, std::uint64_t n, std::uint32_t d) {
+    if (n <= std::numeric_limits<std::uint32_t>::max())
+        return put_fixed_digits(f, w, negative, static_cast<std::uint32_t>(n), d);
+    put_fixed_digits(f, w, negative, n, d);
 }
 
 // Any magnitude and number of decimals: the correctly rounded digits of

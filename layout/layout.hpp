@@ -59,34 +59,28 @@ public:
     LayoutValue(int v) : kind_(Kind::Integer), integer_(v) {}
     LayoutValue(long v) : kind_(Kind::Integer), integer_(v) {}
     LayoutValue(long long v) : kind_(Kind::Integer), integer_(v) {}
+    // Unsigned values keep their bit pattern: one above the long long range
+    // reads as negative (Z fields show its low 32 bits all the same).
+    LayoutValue(unsigned v) : kind_(Kind::Integer), integer_(v) {}
+    LayoutValue(unsigned long v) : kind_(Kind::Integer), integer_(static_cast<long long>(v)) {}
+    LayoutValue(unsigned long long v) : kind_(Kind::Integer), integer_(static_cast<long long>(v)) {}
     LayoutValue(float v) : kind_(Kind::Real), real_(v) {}
     LayoutValue(double v) : kind_(Kind::Real), real_(v) {}
     LayoutValue(bool v) : kind_(Kind::Logical), integer_(v ? 1 : 0) {}
-    LayoutValue(std::string_view v) : kind_(Kind::Text), text_{v.data(), v.size()} {}
-    LayoutValue(const char* v) : LayoutValue(std::string_view(v)) {}
-    LayoutValue(const std::string& v) : LayoutValue(std::string_view(v)) {}
+    LayoutValue(std::string_view v) : kind_(Kind::Text), text_(v) {}
+    LayoutValue(const char* v) : kind_(Kind::Text), text_(v) {}
+    LayoutValue(const std::string& v) : kind_(Kind::Text), text_(v) {}
 
     Kind kind() const { return kind_; }
-    // Each accessor gives 0 or an empty text for a value of another kind;
-    // integer() is 1 or 0 for a logical.
-    long long integer() const { return holds_integer() ? integer_ : 0; }
-    double real() const { return kind_ == Kind::Real ? real_ : 0.0; }
-    std::string_view text() const {
-        return kind_ == Kind::Text ? std::string_view(text_.data, text_.size) : std::string_view();
-    }
+    long long integer() const { return integer_; }
+    double real() const { return real_; }
+    std::string_view text() const { return text_; }
 
 private:
-    bool holds_integer() const { return kind_ == Kind::Integer || kind_ == Kind::Logical; }
-
     Kind kind_;
-    union {
-        long long integer_;
-        double real_;  // a float converts exactly
-        struct {
-            const char* data;
-            std::size_t size;
-        } text_;
-    };
+    long long integer_ = 0;
+    double real_ = 0.0;  // a float converts exactly
+    std::string_view text_;
 };
 
 class Layout {

@@ -410,7 +410,8 @@ std::int32_t saturate_int32(std::int64_t value) {
 // complete blocks (at most as many as the program takes).
 void set_frequency_plan(const rawgen_settings& s, sct& table) {
     const std::int64_t per_block = s.rti ? 1 : at_least_one(s.ramp_steps);
-    const std::int64_t steps = std::min(std::int64_t{s.blocks} * per_block * s.interleave, max_base_steps);
+    const std::int64_t steps =
+        std::min(checked_product(checked_product(s.blocks, per_block), s.interleave), max_base_steps);
     table.frequency.base_start = static_cast<float>(s.freq_start);
     table.frequency.linear_step = static_cast<float>(s.freq_step);
     table.frequency.base_steps = static_cast<std::int32_t>(steps);
@@ -433,16 +434,15 @@ void apply_shortcuts(const rawgen_settings& s, sct& table) {
     set_start(table, s.start_epoch);
     set_frequency_plan(s, table);
     const std::int64_t block = block_length(s.rti, s.pulse_count, s.ramp_steps, s.ramp_repeats);
-    table.timing.pri_count = saturate_int32(static_cast<std::int64_t>(
-        std::min<std::uint64_t>(physical_pulses(s, block), std::numeric_limits<std::int32_t>::max())));
+    table.timing.pri_count = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(physical_pulses(s, block), std::numeric_limits<std::int32_t>::max()));
     table.sounding_table_size = s.sounding_table_size.value_or(static_cast<std::int32_t>(sct_size));
     table.pulse_table_size = s.pulse_table_size.value_or(static_cast<std::int32_t>(pct_size));
     table.raw_data_size = s.raw_data_size.value_or(
         saturate_int32(4 * std::int64_t{std::max(s.gate_count, 0)} * std::max(s.rx_chan, 0)));
 }
 
-pct pulse_table(const rawgen_settings& s, const pulse_plan& plan, std::uint64_t physical) {
-    const pulse_position at = locate(s, plan, physical);
+pct pulse_table(const rawgen_settings& s, const pulse_plan& plan, std::uint64_t physical, const pulse_position& at) {
     pct table = s.pulse_template;
     table.record_id = static_cast<std::int32_t>(physical + 1);
     table.pri_ut = plan.day_seconds + static_cast<double>(physical) * plan.pri / 1e6;
@@ -478,9 +478,10 @@ void generate(const rawgen_settings& s, const prepared_file& file, Put&& put) {
     std::vector<unsigned char> pulse(pct_size + 4 * sample_count);
     noise_source noise(s.seed);
     for (std::uint64_t physical = 0; physical < plan.pulses; ++physical) {
-        const auto header = encode_pct(pulse_table(s, plan, physical));
+        const pulse_position at = locate(s, plan, physical);
+        const auto header = encode_pct(pulse_table(s, plan, physical, at));
         std::copy(header.begin(), header.end(), pulse.begin());
-        fill_samples(s, plan, locate(s, plan, physical), noise, samples);
+        fill_samples(s, plan, at, noise, samples);
         unsigned char* word = pulse.data() + pct_size;
         for (const std::complex<double>& sample : samples) {
             store_be16(word, encode_word(static_cast<float>(sample.real()), plan.word_format));

@@ -48,7 +48,7 @@ struct rawgen_settings {
     int ramp_steps = 4;
     int ramp_repeats = 4;
     int tune_type = 2;
-    std::string station = "XX000";  // station.ursi_id
+    std::string station = "XX000";  // station.ursi_id (escapes as for texts below)
     std::int64_t start_epoch = 1704110400;  // 2024-01-01 12:00:00 UTC
     float pri = 10000.0f;           // µs
     std::optional<std::int32_t> sounding_table_size;  // default 90076

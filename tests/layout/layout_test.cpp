@@ -139,6 +139,8 @@ TEST(LayoutOtherFields, HexLogicalText) {
         {"(Z8.8)", {-1}, "FFFFFFFF"},
         {"(Z8.8)", {-2}, "FFFFFFFE"},
         {"(Z8.8)", {4294967295LL}, "FFFFFFFF"},
+        {"(Z8.8)", {0xDEADBEEFu}, "DEADBEEF"},
+        {"(Z8.8,I21)", {0xFFFFFFFFFFFFFFFFull, 18446744073709551615ull}, "FFFFFFFF                   -1"},
         {"(Z8.8)", {0x1234abcd}, "1234ABCD"},
         {"(Z8.8)", {0}, "00000000"},
         {"(Z4)", {255}, "  FF"},

@@ -79,10 +79,7 @@ TEST(ModalFloor, BinsRoundHalvesAwayFromZeroAndStopAtTheEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        const floor_result r = estimate({c.value}, 1.0f);
-        EXPECT_EQ(r.noise_level, c.level);
-        EXPECT_EQ(r.min_value, c.value);
-        EXPECT_EQ(r.max_value, c.value);
+        EXPECT_EQ(noise({c.value}, 1.0f), c.level);
     }
 }
 
@@ -93,6 +90,11 @@ TEST(ModalFloor, ExtremesKeepTheirFirstGateAndNaNIsNeverOne) {
     EXPECT_EQ(r.min_gate, 3);
     EXPECT_EQ(r.max_value, 9.0f);
     EXPECT_EQ(r.max_gate, 4);
+
+    // Values beyond the end bins still count as extremes.
+    const floor_result ends = estimate({-35.0f, 200.0f}, 1.0f);
+    EXPECT_EQ(ends.min_value, -35.0f);
+    EXPECT_EQ(ends.max_value, 200.0f);
 
     // Only NaN values: no extreme, and no bin is filled.
     const floor_result none = estimate({nan, nan}, 1.0f);
