@@ -24,7 +24,7 @@ struct accumulation_input {
     std::int32_t pulse_count;  // of the sct's frequency part
     std::int32_t ramp_steps;
     std::int32_t ramp_repeats;
-    const rxbeam_array& rxbeam;
+    rxbeam_array rxbeam;
 
     // Hand-over points to the per-block signal routines, run when set:
     // with "-I" the interferometer gets slots 1 to pulse_count in order (in

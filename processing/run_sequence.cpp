@@ -176,11 +176,11 @@ int start_up(run_state& run) {
     }
 
     initionogram(run.table, s.ursi_override, s.range0_override, *run.record, true);
-    readconfig("Config.txt", *run.record);
+    readconfig(configfile, *run.record);
     set_statistics_window(run);
     run.power_floor = run.table.receiver.word_format == 2 ? 0.001f : 1.0f;
     write_history(*run.record);
-    setrxbeams(run.record->URSI, run.record->epoch, run.rxbeam);
+    setrxbeams(std::string_view(run.record->URSI, sizeof run.record->URSI), run.record->epoch, run.rxbeam);
     set_shuffle(run);
 
     const std::int64_t length = block_length(run);
@@ -263,19 +263,18 @@ void read_loop(run_state& run) {
         debug_line(run, {"Time= ", date_text(), "CPUTIME= ", processor_time(), "NFRQ= ", run.nfrq});
         if (!read_block(run)) break;
         if (s.raw_output || s.stacked_output) continue;
-        accumulation_input in{};
-        in.coherent = s.coherent;
-        in.rx_mask = s.rx_mask;
-        in.rti_mode = s.rti_mode;
-        in.interferometry = s.interferometry;
-        in.dpdt_mode = s.dpdt_mode;
-        in.debug = s.debug;
-        in.power_floor = run.power_floor;
-        in.NPRIBLOCK = run.NPRIBLOCK;
-        in.pulse_count = run.table.frequency.pulse_count;
-        in.ramp_steps = run.table.frequency.ramp_steps;
-        in.ramp_repeats = run.table.frequency.ramp_repeats;
-        in.rxbeam = &run.rxbeam;
+        const accumulation_input in{.coherent = s.coherent,
+                                    .rx_mask = s.rx_mask,
+                                    .rti_mode = s.rti_mode,
+                                    .interferometry = s.interferometry,
+                                    .dpdt_mode = s.dpdt_mode,
+                                    .debug = s.debug,
+                                    .power_floor = run.power_floor,
+                                    .NPRIBLOCK = run.NPRIBLOCK,
+                                    .pulse_count = run.table.frequency.pulse_count,
+                                    .ramp_steps = run.table.frequency.ramp_steps,
+                                    .ramp_repeats = run.table.frequency.ramp_repeats,
+                                    .rxbeam = run.rxbeam};
         accumulate_block(in, &run.slot(1), *run.record, run.nfrq, stdout);
     }
     run.npri -= 1;
@@ -290,7 +289,7 @@ int run_sondeproc(int argc, const char* const* argv) {
     const cmdline_outcome outcome = read_command_line(argc, argv, run->settings, stdout, stderr);
     if (!outcome.run) return outcome.status;
     run->record = make_ionogram();
-    if (!run->record || !run->slot.slots) {
+    if (!run->slot.slots) {
         std::fprintf(stderr, "sondeproc: cannot allocate the run's records\n");
         return 2;
     }

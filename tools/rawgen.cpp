@@ -99,8 +99,8 @@ member_assignment split_assignment(const std::string& assignment) {
     if (open != std::string::npos) {
         std::int64_t index = 0;
         const std::string inner = parts.path.substr(open + 1);
-        if (inner.empty() || inner.back() != ']' || !parse_int(std::string_view(inner).substr(0, inner.size() - 1), index) ||
-            index < 1)
+        if (inner.empty() || inner.back() != ']' ||
+            !parse_int(std::string_view(inner).substr(0, inner.size() - 1), index) || index < 1)
             fail("bad element index in '" + parts.path + "'");
         parts.index = static_cast<std::size_t>(index);
         parts.path.resize(open);
@@ -152,7 +152,8 @@ std::vector<unsigned char> element_value(const SctMember& member, const std::str
 }
 
 void store_text(char* field, std::size_t length, const std::string& text, const char* what) {
-    if (text.size() > length) fail(std::string(what) + " '" + text + "' is longer than " + std::to_string(length));
+    if (text.size() > length)
+        fail(std::string(what) + " '" + text + "' is longer than " + std::to_string(length));
     std::memset(field, ' ', length);
     std::memcpy(field, text.data(), text.size());
 }
@@ -164,8 +165,8 @@ void apply_byte_set(const std::string& assignment, std::vector<unsigned char>& i
     if (assignment.rfind('@', 0) == 0) {
         const std::size_t equals = assignment.find('=');
         std::int64_t at = 0;
-        if (equals == std::string::npos || !parse_int(std::string_view(assignment).substr(1, equals - 1), at) ||
-            at < 0)
+        if (equals == std::string::npos ||
+            !parse_int(std::string_view(assignment).substr(1, equals - 1), at) || at < 0)
             fail("expected @OFFSET=HEX, got '" + assignment + "'");
         offset = static_cast<std::size_t>(std::min<std::int64_t>(at, static_cast<std::int64_t>(end)));
         bytes = parse_hex(assignment.substr(equals + 1), assignment);
@@ -176,7 +177,8 @@ void apply_byte_set(const std::string& assignment, std::vector<unsigned char>& i
         end = member.offset + member.size();
         bytes = parse_hex(parts.value, parts.path);
     }
-    if (bytes.size() > end - offset) fail("'" + assignment + "' writes past the end of its member or of the sct");
+    if (bytes.size() > end - offset)
+        fail("'" + assignment + "' writes past the end of its member or of the sct");
     std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
@@ -192,7 +194,8 @@ std::int64_t checked_product(std::int64_t a, std::int64_t b) {
 }
 
 // Pulses of a block; a factor below 1 counts as 1 so that every file has a layout.
-std::int64_t block_length(bool rti, std::int64_t pulse_count, std::int64_t ramp_steps, std::int64_t ramp_repeats) {
+std::int64_t block_length(bool rti, std::int64_t pulse_count, std::int64_t ramp_steps,
+                          std::int64_t ramp_repeats) {
     if (rti) return at_least_one(pulse_count);
     return checked_product(at_least_one(pulse_count) * at_least_one(ramp_steps), at_least_one(ramp_repeats));
 }
@@ -218,8 +221,8 @@ struct pulse_plan {
     std::int64_t ramp_steps;
     std::int64_t block;
     std::uint64_t pulses;
-    double day_seconds;  // start of the sounding, seconds of the UT day
-    double pri;          // µs
+    double day_seconds;                           // start of the sounding, seconds of the UT day
+    double pri;                                   // µs
     std::vector<std::complex<double>> constants;  // per receiver
 };
 
@@ -227,7 +230,8 @@ pulse_plan make_plan(const rawgen_settings& s, const sct& table) {
     pulse_plan plan{};
     plan.gates = std::max(table.timing.gate_count, 0);
     plan.receivers = std::max(table.receiver.rx_chan, 0);
-    if (plan.gates * plan.receivers > (std::int64_t{1} << 32)) fail("a pulse would hold more than 2^32 samples");
+    if (plan.gates * plan.receivers > (std::int64_t{1} << 32))
+        fail("a pulse would hold more than 2^32 samples");
     plan.word_format = table.receiver.word_format;
     plan.pulse_count = at_least_one(table.frequency.pulse_count);
     plan.ramp_steps = at_least_one(table.frequency.ramp_steps);
@@ -244,8 +248,8 @@ pulse_plan make_plan(const rawgen_settings& s, const sct& table) {
 }
 
 struct pulse_position {
-    std::int64_t slot;        // position in the block, from 0
-    std::int32_t pulse_id;    // position in the pulse set, from 0
+    std::int64_t slot;      // position in the block, from 0
+    std::int32_t pulse_id;  // position in the pulse set, from 0
     std::int32_t repeat_id;
     std::int64_t base_index;  // k: the block's frequency step (sweep) or the block (RTI)
     std::int64_t copy;        // which of the interleaved copies
@@ -333,7 +337,8 @@ void fill_samples(const rawgen_settings& s, const pulse_plan& plan, const pulse_
     const auto sigma = static_cast<double>(s.noise);
     for (std::size_t i = 0; i < samples.size(); i += receivers)
         for (std::size_t r = 0; r < receivers; ++r)
-            samples[i + r] = sigma > 0.0 ? plan.constants[r] + sigma * noise.gaussian_pair() : plan.constants[r];
+            samples[i + r] =
+                sigma > 0.0 ? plan.constants[r] + sigma * noise.gaussian_pair() : plan.constants[r];
     for (const rawgen_echo& echo : s.echoes) {
         if (echo.gate > plan.gates || !echo_applies(echo, at)) continue;
         const double turned = static_cast<double>(echo.phase_step) * static_cast<double>(at.slot);
@@ -390,7 +395,8 @@ void validate(const rawgen_settings& s) {
 void set_start(sct& table, std::int64_t epoch) {
     const auto when = static_cast<std::time_t>(epoch);
     std::tm utc{};
-    if (gmtime_r(&when, &utc) == nullptr) fail("start time " + std::to_string(epoch) + " has no calendar date");
+    if (gmtime_r(&when, &utc) == nullptr)
+        fail("start time " + std::to_string(epoch) + " has no calendar date");
     table.start_epoch = static_cast<std::int32_t>(epoch);
     table.start_year = utc.tm_year + 1900;
     table.start_daynumber = utc.tm_yday + 1;
@@ -415,7 +421,8 @@ void set_frequency_plan(const rawgen_settings& s, sct& table) {
     table.frequency.base_start = static_cast<float>(s.freq_start);
     table.frequency.linear_step = static_cast<float>(s.freq_step);
     table.frequency.base_steps = static_cast<std::int32_t>(steps);
-    table.frequency.base_end = static_cast<float>(s.freq_start + static_cast<double>(std::max<std::int64_t>(steps - 1, 0)) * s.freq_step);
+    table.frequency.base_end = static_cast<float>(
+        s.freq_start + static_cast<double>(std::max<std::int64_t>(steps - 1, 0)) * s.freq_step);
 }
 
 void apply_shortcuts(const rawgen_settings& s, sct& table) {
@@ -442,7 +449,8 @@ void apply_shortcuts(const rawgen_settings& s, sct& table) {
         saturate_int32(4 * std::int64_t{std::max(s.gate_count, 0)} * std::max(s.rx_chan, 0)));
 }
 
-pct pulse_table(const rawgen_settings& s, const pulse_plan& plan, std::uint64_t physical, const pulse_position& at) {
+pct pulse_table(const rawgen_settings& s, const pulse_plan& plan, std::uint64_t physical,
+                const pulse_position& at) {
     pct table = s.pulse_template;
     table.record_id = static_cast<std::int32_t>(physical + 1);
     table.pri_ut = plan.day_seconds + static_cast<double>(physical) * plan.pri / 1e6;
@@ -521,16 +529,26 @@ std::string unescape_text(const std::string& text) {
         }
         const char code = text[++i];
         switch (code) {
-            case '0': out += '\0'; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case '\\': out += '\\'; break;
+            case '0':
+                out += '\0';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '\\':
+                out += '\\';
+                break;
             case 'x': {
-                out += static_cast<char>(parse_hex(std::string_view(text).substr(i + 1, 2), "\\x escape").front());
+                out += static_cast<char>(
+                    parse_hex(std::string_view(text).substr(i + 1, 2), "\\x escape").front());
                 i += 2;
                 break;
             }
-            default: fail(std::string("unknown escape \\") + code + " in '" + text + "'");
+            default:
+                fail(std::string("unknown escape \\") + code + " in '" + text + "'");
         }
     }
     return out;
@@ -543,7 +561,8 @@ void set_member(sct& table, const std::string& assignment) {
     const std::size_t first = parts.index == 0 ? 0 : parts.index - 1;
     const std::size_t last = parts.index == 0 ? member.count : parts.index;
     unsigned char* bytes = member_bytes(table, member);
-    for (std::size_t i = first; i < last; ++i) std::memcpy(bytes + i * element.size(), element.data(), element.size());
+    for (std::size_t i = first; i < last; ++i)
+        std::memcpy(bytes + i * element.size(), element.data(), element.size());
 }
 
 sct make_sct(const rawgen_settings& settings) {

@@ -29,28 +29,28 @@ namespace sonde {
 pct rawgen_pulse_template();
 
 struct rawgen_echo {
-    int gate = 1;                   // range gate, counted from 1
-    float amplitude = 1000.0f;      // in decoded sample units
-    std::vector<float> rx_phase;    // radians: one for all receivers, or one per receiver (missing: 0)
-    float phase_step = 0.0f;        // radians added per pulse of a block (a Doppler shift)
+    int gate = 1;                      // range gate, counted from 1
+    float amplitude = 1000.0f;         // in decoded sample units
+    std::vector<float> rx_phase;       // radians: one for all receivers, or one per receiver (missing: 0)
+    float phase_step = 0.0f;           // radians added per pulse of a block (a Doppler shift)
     std::vector<int> frequency_steps;  // base frequency indices k where the echo appears; empty: all
-    int copy = -1;                  // with interleave: the only copy that carries it; -1: all
+    int copy = -1;                     // with interleave: the only copy that carries it; -1: all
 };
 
 struct rawgen_settings {
     // Shortcuts into the sct (applied after the defaults, before `sets`).
     int gate_count = 200;
-    float gate_step = 10.0f;        // µs
-    float gate_start = 0.0f;        // µs
+    float gate_step = 10.0f;  // µs
+    float gate_start = 0.0f;  // µs
     int rx_chan = 4;
     int word_format = 0;
     int pulse_count = 8;
     int ramp_steps = 4;
     int ramp_repeats = 4;
     int tune_type = 2;
-    std::string station = "XX000";  // station.ursi_id (escapes as for texts below)
-    std::int64_t start_epoch = 1704110400;  // 2024-01-01 12:00:00 UTC
-    float pri = 10000.0f;           // µs
+    std::string station = "XX000";                    // station.ursi_id (escapes as for texts below)
+    std::int64_t start_epoch = 1704110400;            // 2024-01-01 12:00:00 UTC
+    float pri = 10000.0f;                             // µs
     std::optional<std::int32_t> sounding_table_size;  // default 90076
     std::optional<std::int32_t> pulse_table_size;     // default 144
     std::optional<std::int32_t> raw_data_size;        // default 4 x gates x receivers
@@ -65,17 +65,18 @@ struct rawgen_settings {
     std::vector<std::string> byte_sets;
 
     // Pulses.
-    bool rti = false;               // blocks of one pulse set instead of a sweep
-    int blocks = 1;                 // complete blocks
-    int extra_pulses = 0;           // pulses of a partial block after them
-    int interleave = 1;             // physical pulses per laid-out pulse (shuffle files)
-    double freq_start = 2000.0;     // kHz, frequency of base index 0
-    double freq_step = 100.0;       // kHz between base indices
+    bool rti = false;                              // blocks of one pulse set instead of a sweep
+    int blocks = 1;                                // complete blocks
+    int extra_pulses = 0;                          // pulses of a partial block after them
+    int interleave = 1;                            // physical pulses per laid-out pulse (shuffle files)
+    double freq_start = 2000.0;                    // kHz, frequency of base index 0
+    double freq_step = 100.0;                      // kHz between base indices
     pct pulse_template = rawgen_pulse_template();  // fields the layout does not set
 
     // Samples.
-    std::vector<std::complex<float>> constant;  // one value for all receivers, or one per receiver (missing: 0)
-    float noise = 0.0f;             // standard deviation of I and of Q; 0: none
+    std::vector<std::complex<float>>
+        constant;        // one value for all receivers, or one per receiver (missing: 0)
+    float noise = 0.0f;  // standard deviation of I and of Q; 0: none
     std::uint64_t seed = 1;
     std::vector<rawgen_echo> echoes;
 

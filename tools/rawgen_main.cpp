@@ -47,15 +47,22 @@ sonde::rawgen_echo echo_value(const std::string& text) {
         const std::size_t equals = item.find('=');
         const std::string key = item.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
-        if (key == "gate") echo.gate = int_value(value, "echo gate");
-        else if (key == "amp") echo.amplitude = float_value(value, "echo amplitude");
-        else if (key == "step") echo.phase_step = float_value(value, "echo phase step");
-        else if (key == "copy") echo.copy = int_value(value, "echo copy");
+        if (key == "gate")
+            echo.gate = int_value(value, "echo gate");
+        else if (key == "amp")
+            echo.amplitude = float_value(value, "echo amplitude");
+        else if (key == "step")
+            echo.phase_step = float_value(value, "echo phase step");
+        else if (key == "copy")
+            echo.copy = int_value(value, "echo copy");
         else if (key == "phase")
-            for (const std::string& phase : split(value, ':')) echo.rx_phase.push_back(float_value(phase, "echo phase"));
+            for (const std::string& phase : split(value, ':'))
+                echo.rx_phase.push_back(float_value(phase, "echo phase"));
         else if (key == "steps")
-            for (const std::string& step : split(value, ':')) echo.frequency_steps.push_back(int_value(step, "echo step"));
-        else throw std::invalid_argument("unknown echo item '" + item + "'");
+            for (const std::string& step : split(value, ':'))
+                echo.frequency_steps.push_back(int_value(step, "echo step"));
+        else
+            throw std::invalid_argument("unknown echo item '" + item + "'");
     }
     return echo;
 }
@@ -123,7 +130,8 @@ constexpr option options[] = {
     {"--pct-user", "TEXT", "the pct user text (escapes as for --set; blank-padded)",
      [](rawgen_settings& s, const std::string& v) {
          const std::string text = sonde::unescape_text(v);
-         if (text.size() > sizeof s.pulse_template.user) throw std::invalid_argument("--pct-user is longer than 64");
+         if (text.size() > sizeof s.pulse_template.user)
+             throw std::invalid_argument("--pct-user is longer than 64");
          std::memset(s.pulse_template.user, ' ', sizeof s.pulse_template.user);
          std::memcpy(s.pulse_template.user, text.data(), text.size());
      }},
@@ -152,10 +160,11 @@ constexpr option options[] = {
 };
 
 void print_usage(std::FILE* out) {
-    std::fputs("Usage: rawgen [options] OUTFILE\n"
-               "Writes a synthetic raw sounding file: an sct, then pulses (a pct and the samples)\n"
-               "laid out in sweep blocks (repeat, step, pulse set) or RTI blocks.\n\nOptions:\n",
-               out);
+    std::fputs(
+        "Usage: rawgen [options] OUTFILE\n"
+        "Writes a synthetic raw sounding file: an sct, then pulses (a pct and the samples)\n"
+        "laid out in sweep blocks (repeat, step, pulse set) or RTI blocks.\n\nOptions:\n",
+        out);
     for (const option& o : options) {
         const std::string head = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
         const std::vector<std::string> lines = split(o.help, '\n');
@@ -197,10 +206,14 @@ int main(int argc, char** argv) {
             const option* o = find_option(std::string_view(arg).substr(0, equals));
             if (o == nullptr) return usage_error("unknown option '" + arg + "'");
             std::string value;
-            if (o->value != nullptr && equals != std::string::npos) value = arg.substr(equals + 1);
-            else if (o->value != nullptr && i + 1 < argc) value = argv[++i];
-            else if (o->value != nullptr) return usage_error(std::string(o->name) + " needs a value");
-            else if (equals != std::string::npos) return usage_error(std::string(o->name) + " takes no value");
+            if (o->value != nullptr && equals != std::string::npos)
+                value = arg.substr(equals + 1);
+            else if (o->value != nullptr && i + 1 < argc)
+                value = argv[++i];
+            else if (o->value != nullptr)
+                return usage_error(std::string(o->name) + " needs a value");
+            else if (equals != std::string::npos)
+                return usage_error(std::string(o->name) + " takes no value");
             o->apply(settings, value);
         }
         if (outfile.empty()) return usage_error("no OUTFILE");

@@ -252,6 +252,13 @@ TEST_F(Accumulate, SignalRoutinesAreCalledWhereTheyBelong) {
     EXPECT_TRUE(dpdt_columns.empty());
 }
 
+// A free-format line without its newline.
+std::string line_of(std::initializer_list<LayoutValue> items) {
+    std::string line = free_format(items);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
 std::vector<std::string> debug_lines(const accumulation_input& in, pri* slots, ionogram& record,
                                      std::int32_t& nfrq) {
     std::FILE* out = std::tmpfile();
@@ -279,14 +286,14 @@ TEST_F(Accumulate, DebugLinesFollowTheColumnsAndPulses) {
     std::int32_t nfrq = 3;
     const std::vector<std::string> lines = debug_lines(in, slots_, *record_, nfrq);
     ASSERT_EQ(lines.size(), 13u);
-    EXPECT_EQ(lines[0], free_format({"KFRQ= ", 4, " NFRQ= ", 3, " IFRQ= ", 1}));
+    EXPECT_EQ(lines[0], line_of({"KFRQ= ", 4, " NFRQ= ", 3, " IFRQ= ", 1}));
     const int pulses[4][4] = {{1, 1, 2, 1}, {1, 2, 4, 2}, {2, 1, 6, 3}, {2, 2, 8, 4}};
     for (int n = 0; n < 4; ++n) {
         SCOPED_TRACE(n);
         const auto [iramp, ipulset, isum, kpri] = pulses[n];
         EXPECT_EQ(lines[1 + 3 * n].rfind(" Time = ", 0), 0u) << lines[1 + 3 * n];
         EXPECT_EQ(lines[2 + 3 * n], " KFRQ,IFRQ,IRAMP,IPULSET,ISUM,KPRI,PRI(KPRI)%Frequency");
-        EXPECT_EQ(lines[3 + 3 * n], free_format({4, 1, iramp, ipulset, isum, kpri,
+        EXPECT_EQ(lines[3 + 3 * n], line_of({4, 1, iramp, ipulset, isum, kpri,
                                                  1500.0f + static_cast<float>(kpri)}));
     }
 
@@ -297,8 +304,8 @@ TEST_F(Accumulate, DebugLinesFollowTheColumnsAndPulses) {
         return debug_lines(r, slots_, *record_, nfrq);
     }();
     ASSERT_EQ(rti_lines.size(), 4u);
-    EXPECT_EQ(rti_lines[0], free_format({"KFRQ= ", 5, " NFRQ= ", 4, " IFRQ= ", 0}));
-    EXPECT_EQ(rti_lines[3], free_format({5, 0, 0, 1, 2, 1, 1501.0f}));
+    EXPECT_EQ(rti_lines[0], line_of({"KFRQ= ", 5, " NFRQ= ", 4, " IFRQ= ", 0}));
+    EXPECT_EQ(rti_lines[3], line_of({5, 0, 0, 1, 2, 1, 1501.0f}));
 }
 
 }  // namespace

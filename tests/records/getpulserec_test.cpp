@@ -286,7 +286,7 @@ TEST(Getpulserec, MatchesThePlainDecodeOnRandomSamples) {
     bytes in(static_cast<std::size_t>(gates * max_receivers * 4));
     for (std::size_t k = 0; k < in.size(); k += 2) {
         // One word in four zero, so that zero samples and zero parts occur.
-        const std::uint32_t w = random() % 4 == 0 ? 0u : random();
+        const auto w = static_cast<std::uint32_t>(random() % 4 == 0 ? 0u : random());
         in[k] = static_cast<unsigned char>(w >> 8);
         in[k + 1] = static_cast<unsigned char>(w);
     }

@@ -80,9 +80,18 @@ TEST(EncodeWord, DecodingExamplesOfTheFileFormat) {
         std::uint16_t word;
     };
     const std::array<row, 13> rows{{
-        {-32768.0f, 0, 0x8000}, {32767.0f, 0, 0x7FFF}, {-1.0f, 0, 0xFFFF}, {1.0f, 0, 0x0001},
-        {-32768.0f, 1, 0x8000}, {32767.0f, 1, 0x7FFF}, {-1.0f, 1, 0xFFFF}, {1.0f, 1, 0x0001},
-        {8384512.0f, 2, 0x7FF0}, {-8388608.0f, 2, 0x8000}, {0.125f, 2, 0x001F}, {-0.125f, 2, 0xFFFF},
+        {-32768.0f, 0, 0x8000},
+        {32767.0f, 0, 0x7FFF},
+        {-1.0f, 0, 0xFFFF},
+        {1.0f, 0, 0x0001},
+        {-32768.0f, 1, 0x8000},
+        {32767.0f, 1, 0x7FFF},
+        {-1.0f, 1, 0xFFFF},
+        {1.0f, 1, 0x0001},
+        {8384512.0f, 2, 0x7FF0},
+        {-8388608.0f, 2, 0x8000},
+        {0.125f, 2, 0x001F},
+        {-0.125f, 2, 0xFFFF},
         {255.875f, 2, 0x7FFF},
     }};
     for (const row& r : rows) {
@@ -120,7 +129,9 @@ TEST(EncodeWord, ScaledFormatPicksTheFinestExponent) {
 TEST(EncodeWord, IntegerFormatsRoundHalvesAwayAndClamp) {
     for (int format : {0, 1}) {
         for (unsigned w = 0; w <= 0xFFFF; ++w)
-            ASSERT_EQ(encode_word(static_cast<float>(decode_word(static_cast<std::uint16_t>(w), format)), format), w);
+            ASSERT_EQ(
+                encode_word(static_cast<float>(decode_word(static_cast<std::uint16_t>(w), format)), format),
+                w);
         EXPECT_EQ(encode_word(2.5f, format), 0x0003);
         EXPECT_EQ(encode_word(-2.5f, format), 0xFFFD);
         EXPECT_EQ(encode_word(0.49f, format), 0x0000);
@@ -133,7 +144,7 @@ TEST(EncodeWord, IntegerFormatsRoundHalvesAwayAndClamp) {
 TEST(EncodePct, FieldsAtTheirOffsetsLittleEndian) {
     pct table = rawgen_pulse_template();
     table.record_id = 0x01020304;
-    table.pri_ut = 1.0;           // 3FF0000000000000
+    table.pri_ut = 1.0;            // 3FF0000000000000
     table.pri_time_offset = -2.0;  // C000000000000000
     table.aux_id1 = -1;
     table.frequency = 2000.0f;  // 44FA0000
@@ -141,7 +152,8 @@ TEST(EncodePct, FieldsAtTheirOffsetsLittleEndian) {
     table.proc_noise_level = 1.5f;  // 3FC00000
     table.user[63] = 'Z';
     const auto image = encode_pct(table);
-    const Bytes expected_head{0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0};
+    const Bytes expected_head{0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0,
+                              0xF0, 0x3F, 0,    0,    0, 0, 0, 0, 0, 0xC0};
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 20), expected_head);
     EXPECT_EQ(Bytes(image.begin() + 28, image.begin() + 32), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(Bytes(image.begin() + 40, image.begin() + 44), (Bytes{0x00, 0x00, 0xFA, 0x44}));
@@ -177,9 +189,12 @@ TEST(MakeRaw, SctReadsBackWithShortcutsAndMemberSettings) {
     s.start_epoch = 1709210096;  // 2024-02-29 12:34:56 UTC, day 31 + 29 = 60 of the year
     s.pri = 5000.0f;
     s.raw_data_size = 0;
-    s.sets = {"sct.frequency.drive_table[3]=5",        "station.rx_antenna_type=dipole",
-              "sct.readme=A\\0B",                     "sct.receiver.rx_map[16]=0xFFFFFFFF",
-              "sct.timing.data_baud[2]=1.5,-2",       "sct.station.rx_latitude=-33.25"};
+    s.sets = {"sct.frequency.drive_table[3]=5",
+              "station.rx_antenna_type=dipole",
+              "sct.readme=A\\0B",
+              "sct.receiver.rx_map[16]=0xFFFFFFFF",
+              "sct.timing.data_baud[2]=1.5,-2",
+              "sct.station.rx_latitude=-33.25"};
     const Bytes file = make_raw(s);
     auto raw = stream_of(file);
     auto t = std::make_unique<sct>();
@@ -218,7 +233,8 @@ TEST(MakeRaw, SctReadsBackWithShortcutsAndMemberSettings) {
     EXPECT_EQ(t->frequency.drive_table[1], 0.0f);
     EXPECT_EQ(t->frequency.drive_table[2], 5.0f);
     EXPECT_EQ(t->frequency.drive_table[3], 0.0f);
-    for (const auto& type : t->station.rx_antenna_type) EXPECT_EQ(std::string(type, 32), "dipole" + std::string(26, ' '));
+    for (const auto& type : t->station.rx_antenna_type)
+        EXPECT_EQ(std::string(type, 32), "dipole" + std::string(26, ' '));
     EXPECT_EQ(std::string(t->readme, 128), std::string("A\0B", 3) + std::string(125, ' '));
     EXPECT_EQ(t->receiver.rx_map[15], -1);
     EXPECT_EQ(t->receiver.rx_map[14], 0);
@@ -229,7 +245,7 @@ TEST(MakeRaw, SctReadsBackWithShortcutsAndMemberSettings) {
 TEST(MakeRaw, ByteSettingsGoToTheFileButNotIntoThePulses) {
     rawgen_settings s = small_sweep();
     s.byte_sets = {"sct.timing.gate_count=00100000",  // 4096 in the file
-                   "station.ursi_id[1]=4142",        // text elements: the whole text
+                   "station.ursi_id[1]=4142",         // text elements: the whole text
                    "@0=FFFE"};
     const Bytes file = make_raw(s);
     EXPECT_EQ(Bytes(file.begin() + 3636, file.begin() + 3640), (Bytes{0x00, 0x10, 0x00, 0x00}));
@@ -254,10 +270,14 @@ TEST(MakeRaw, RefusesBadSettings) {
         [](rawgen_settings& s) { s.station = "TOOLONG12"; },
         [](rawgen_settings& s) { s.blocks = -1; },
         [](rawgen_settings& s) { s.interleave = 0; },
-        [](rawgen_settings& s) { s.echoes = {rawgen_echo{0, 1.0f, {}, 0.0f, {}, -1}}; },
+        [](rawgen_settings& s) {
+            s.echoes = {rawgen_echo{0, 1.0f, {}, 0.0f, {}, -1}};
+        },
         [](rawgen_settings& s) { s.noise = -1.0f; },
         [](rawgen_settings& s) { s.pulse_count = s.ramp_steps = s.ramp_repeats = 2147483647; },
-        [](rawgen_settings& s) { s.sets = {"sct.timing.gate_count=2147483647", "sct.receiver.rx_chan=8"}; },
+        [](rawgen_settings& s) {
+            s.sets = {"sct.timing.gate_count=2147483647", "sct.receiver.rx_chan=8"};
+        },
     }};
     for (std::size_t i = 0; i < breakers.size(); ++i) {
         SCOPED_TRACE(i);
@@ -365,8 +385,9 @@ TEST(MakeRaw, EchoesWithReceiverPhasesDopplerStepAndColumns) {
         const pri& rec = *pulses[i].rec;
         // Gate 2: 10 + 1000 e^(i(phase + 0.25 x slot)), the slot counted from 0 in the block.
         const double turned = 0.25 * static_cast<double>(i % 12);
-        EXPECT_EQ(rec.iq[1][0], std::complex<float>(static_cast<float>(std::round(10 + 1000 * std::cos(turned))),
-                                                    static_cast<float>(std::round(1000 * std::sin(turned)))));
+        EXPECT_EQ(rec.iq[1][0],
+                  std::complex<float>(static_cast<float>(std::round(10 + 1000 * std::cos(turned))),
+                                      static_cast<float>(std::round(1000 * std::sin(turned)))));
         const double rx2 = static_cast<double>(1.5707964f) + turned;
         EXPECT_EQ(rec.iq[1][1], std::complex<float>(static_cast<float>(std::round(10 + 1000 * std::cos(rx2))),
                                                     static_cast<float>(std::round(1000 * std::sin(rx2)))));
@@ -408,7 +429,8 @@ TEST(MakeRaw, SeededNoise) {
     std::size_t n = 0;
     for (std::size_t at = 90076 + 144; at < first.size(); at += 144 + 4 * 500 * 4)
         for (std::size_t w = 0; w < 2 * 500 * 4; ++w, ++n) {
-            const double v = decode_word(static_cast<std::uint16_t>(first[at + 2 * w] << 8 | first[at + 2 * w + 1]), 0);
+            const double v =
+                decode_word(static_cast<std::uint16_t>(first[at + 2 * w] << 8 | first[at + 2 * w + 1]), 0);
             sum += v;
             squares += v * v;
         }
@@ -440,7 +462,8 @@ Bytes file_bytes(const std::string& path) {
 }
 
 int run_rawgen(const std::string& arguments, const std::string& err_path) {
-    const int status = std::system((std::string(RAWGEN_EXE) + " " + arguments + " >/dev/null 2>" + err_path).c_str());
+    const int status =
+        std::system((std::string(RAWGEN_EXE) + " " + arguments + " >/dev/null 2>" + err_path).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -482,7 +505,8 @@ TEST(RawgenProgram, OptionsMatchTheLibrarySettings) {
         "--extra=1 --station BD840 --start 1709210096 --freq-start 3000 --freq-step 50 --constant 3,4:-3,-4 "
         "--echo gate=4,amp=200,phase=0:1.5,step=0.1,steps=1:2 --noise 2 --seed 11 "
         "--set sct.timing.pri=5000 --set 'sct.readme=x\\0y' --set-bytes sct.magic=01020304 "
-        "--pct-user 'AB\\0KL' " + out;
+        "--pct-user 'AB\\0KL' " +
+        out;
     ASSERT_EQ(run_rawgen(args, err), 0);
     EXPECT_EQ(file_bytes(out), make_raw(s));
 
@@ -490,9 +514,12 @@ TEST(RawgenProgram, OptionsMatchTheLibrarySettings) {
     s.rti = true;
     s.interleave = 2;
     s.cut = 90100;
-    ASSERT_EQ(run_rawgen("--gates 3 --receivers 2 --pulses 2 --ramp-steps 3 --ramp-repeats 2 --rti --interleave 2 "
-                         "--cut 90100 " + out, err),
-              0);
+    ASSERT_EQ(
+        run_rawgen("--gates 3 --receivers 2 --pulses 2 --ramp-steps 3 --ramp-repeats 2 --rti --interleave 2 "
+                   "--cut 90100 " +
+                       out,
+                   err),
+        0);
     EXPECT_EQ(file_bytes(out), make_raw(s));
 }
 
