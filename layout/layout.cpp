@@ -223,7 +223,7 @@ private:
 void stars(char* f, std::size_t w) { std::memset(f, '*', w); }
 
 void right_aligned(char* f, std::size_t w, std::string_view s) {
-    std::memcpy(f + (w - s.size()), s.data(), s.size());
+    std::copy(s.begin(), s.end(), f + (w - s.size()));
 }
 
 constexpr auto digit_pairs = [] {
@@ -312,10 +312,9 @@ void put_fixed(char* f, std::size_t w, bool negative, std::string_view whole,
     char* p = f + (w - length);
     if (negative) *p++ = '-';
     if (zero) *p++ = '0';
-    std::memcpy(p, whole.data(), whole.size());
-    p += whole.size();
+    p = std::copy(whole.begin(), whole.end(), p);
     *p++ = '.';
-    std::memcpy(p, decimals.data(), decimals.size());
+    std::copy(decimals.begin(), decimals.end(), p);
 }
 
 constexpr std::uint32_t max_fast_decimals = 27;  // 5^27 < 2^63
@@ -449,7 +448,7 @@ void put_value(Line& line, const Item& item, const LayoutValue& value) {
     const Kind kind = value.kind();
     if (item.op == Op::FullText) {
         std::string_view text = kind == Kind::Text ? value.text() : "*";
-        std::memcpy(line.field(text.size()), text.data(), text.size());
+        std::copy(text.begin(), text.end(), line.field(text.size()));
         return;
     }
     char* f = line.field(item.width);
@@ -477,7 +476,7 @@ void put_value(Line& line, const Item& item, const LayoutValue& value) {
 void put_position(Line& line, const Item& item, std::string_view texts) {
     switch (item.op) {
     case Op::Literal:
-        std::memcpy(line.field(item.width), texts.data() + item.text, item.width);
+        std::copy_n(texts.data() + item.text, item.width, line.field(item.width));
         break;
     case Op::Skip: line.skip(item.width); break;
     case Op::Column: line.column(item.width); break;

@@ -185,7 +185,7 @@ std::int32_t getpulserec(std::FILE* raw, const std::int32_t& phase_flip_mask,
     std::fill(std::begin(rec.rx_noise), std::end(rec.rx_noise), 0.0f);
 
     std::int32_t dirty = rec.iq_dirty_gates;
-    if (dirty < 0) dirty = max_gates;
+    if (dirty < 0 || dirty > max_gates) dirty = max_gates;
     std::int32_t written = 0;
     const std::int32_t status = read_samples(raw, phase_flip_mask, word_format, rec, written);
 

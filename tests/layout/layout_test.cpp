@@ -154,6 +154,7 @@ TEST(LayoutOtherFields, HexLogicalText) {
         {"(A3)", {""}, "   "},
         {"(A)", {"ab cd "}, "ab cd "},
         {"(A,A)", {"ab", std::string("cd")}, "abcd"},
+        {"(A,A2,'|')", {std::string_view(), std::string_view()}, "  |"},
     });
 }
 
