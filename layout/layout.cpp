@@ -334,7 +334,7 @@ U shifted_to_nearest(U p, int drop) {
     U q = p >> drop;
     U rest = p - (q << drop);
     U half = static_cast<U>(1) << (drop - 1);
-    return q + (rest > half || (rest == half && (q & 1) != 0));
+    return q + ((rest > half) | ((rest == half) & static_cast<bool>(q & 1)));  // no branch
 }
 
 // x (finite, not negative) times 10^d rounded to an integer, ties to even,

@@ -114,6 +114,7 @@ std::int32_t rti_column(block_walk& w, std::int32_t nfrq) {
         add_pulse(w, kfrq, 0, 0, ipulset, ipulset, isum);
     }
     finish_column(w, kfrq, isum);
+    // Hand-over point: the Doppler estimate of the column ("-D").
     if (in.dpdt_mode && in.dpdt != nullptr) {
         in.dpdt(in.pulse_count, in.rx_mask, kfrq, w.slots, w.record);
     }
@@ -126,8 +127,9 @@ std::int32_t rti_column(block_walk& w, std::int32_t nfrq) {
 void accumulate_block(const accumulation_input& in, pri* slots, ionogram& record,
                       std::int32_t& nfrq, std::FILE* out) {
     if (nfrq < 0 || !block_fits(in)) return;
+    // Hand-over point: the interferometer lines of the block ("-I").
     if (in.interferometry && in.simple_interferometer != nullptr) {
-        for (std::int32_t k = 0; k < in.pulse_count; ++k) in.simple_interferometer(slots[k]);
+        for (std::int32_t k = 0; k < in.pulse_count; ++k) in.simple_interferometer(slots[k], out);
     }
     block_walk w{in, slots, record, out, std::clamp(slots[0].gate_count, 0, max_range_gates), {}};
     nfrq += in.rti_mode ? rti_column(w, nfrq) : sweep_columns(w, nfrq);

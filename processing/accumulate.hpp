@@ -21,20 +21,21 @@ struct accumulation_input {
     bool debug;           // "-d"
     float power_floor;
     std::int32_t NPRIBLOCK;
-    std::int32_t pulse_count;  // of the sct's frequency part
-    std::int32_t ramp_steps;
-    std::int32_t ramp_repeats;
+    std::int32_t pulse_count;  // the sct's frequency.pulse_count,
+    std::int32_t ramp_steps;   // frequency.ramp_steps
+    std::int32_t ramp_repeats;  // and frequency.ramp_repeats
     rxbeam_array rxbeam;
 
-    // Hand-over points to the per-block signal routines, run when set:
-    // with "-I" the interferometer gets slots 1 to pulse_count in order (in
-    // both modes); in RTI mode with "-D" the Doppler estimate gets the
-    // pulse count, rx_mask, the column, the slots and the record once per
-    // column, after the column is normalised, to fill doppler_mean and
-    // doppler_variance of that column.
-    void (*simple_interferometer)(pri& slot) = nullptr;
-    void (*dpdt)(const std::int32_t& pulse_count, const std::int32_t& rx_mask,
-                 const std::int32_t& kfrq, const pri* slots, ionogram& record) = nullptr;
+    // Hand-over points to the per-block signal routines, run when set (the
+    // main flow passes sonde::simple_interferometer and sonde::dpdt): with
+    // "-I" the interferometer gets slots 1 to pulse_count in order, in both
+    // modes, and prints to the same stream as the debug lines; in RTI mode
+    // with "-D" the Doppler estimate gets the pulse count, rx_mask, the
+    // column, the slots and the record once per column, after the column is
+    // normalised, to fill doppler_mean and doppler_variance of that column.
+    void (*simple_interferometer)(pri& slot, std::FILE* out) = nullptr;
+    void (*dpdt)(std::int32_t pulse_count, std::int32_t rx_mask, std::int32_t kfrq,
+                 const pri* slots, ionogram& record) = nullptr;
 };
 
 // Accumulates the block held in slots[0 .. NPRIBLOCK-1] (slots[0] is slot 1)

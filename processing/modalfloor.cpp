@@ -44,6 +44,7 @@ void label_field(char (&field)[9], float v) {
     }
 }
 
+// The module ships on its own, so it writes its two layouts itself.
 void print_histogram(std::FILE* out, const histogram& nx, float label_frequency) {
     // ('#',A7,10A8) with the four titles
     std::fprintf(out, "#%7s%8s%8s%8s\n", "Freq", "Bin", "Val", "Count");

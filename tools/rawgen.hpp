@@ -7,8 +7,19 @@
 //
 // The pulses follow the block layout of a sweep (repeat after repeat, step
 // after step, pulse set after pulse set) or, with `rti`, of one pulse set per
-// block. Each pulse's samples are a per-receiver constant, plus seeded
-// Gaussian noise, plus echoes at chosen gates.
+// block; they take gate, receiver and pulse-set counts, word format, pri and
+// start time from the final sct (after `sets`, not after `byte_sets`). In
+// each pct: record_id counts the file's pulses from 1; pri_ut = start second
+// of the UT day + (record_id - 1) x pri / 1e6; pulse_id is the place in the
+// pulse set from 0, repeat_id the repeat from 0 (0 in RTI blocks); the base
+// frequency index is k = block x ramp_steps + step (sweep) or k = block (RTI),
+// and frequency = freq_start + (k x interleave + copy) x freq_step kHz.
+// Each pulse's samples are a per-receiver constant, plus seeded Gaussian
+// noise, plus echoes at chosen gates.
+//
+// From the shortcuts the sct also gets gate_end, base_start, base_end,
+// base_steps (the base frequencies of the complete blocks, at most 3000),
+// linear_step, pri_count (the pulses written) and the three size members.
 #pragma once
 
 #include <array>
@@ -74,8 +85,8 @@ struct rawgen_settings {
     pct pulse_template = rawgen_pulse_template();  // fields the layout does not set
 
     // Samples.
-    std::vector<std::complex<float>>
-        constant;        // one value for all receivers, or one per receiver (missing: 0)
+    // One value for all receivers, or one per receiver (missing: 0).
+    std::vector<std::complex<float>> constant;
     float noise = 0.0f;  // standard deviation of I and of Q; 0: none
     std::uint64_t seed = 1;
     std::vector<rawgen_echo> echoes;

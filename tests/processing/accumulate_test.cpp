@@ -218,9 +218,9 @@ float dpdt_saw_total = 0;
 
 TEST_F(Accumulate, SignalRoutinesAreCalledWhereTheyBelong) {
     for (int k = 1; k <= 6; ++k) fill_slot(k, 1.0f, 1.0f, 1, 1, {4, 0});
-    auto interferometer = [](pri& s) { interferometer_calls.push_back(&s); };
-    auto dpdt = [](const std::int32_t& pulses, const std::int32_t& mask, const std::int32_t& kfrq,
-                   const pri* slots, ionogram& record) {
+    auto interferometer = [](pri& s, std::FILE*) { interferometer_calls.push_back(&s); };
+    auto dpdt = [](std::int32_t pulses, std::int32_t mask, std::int32_t kfrq, const pri* slots,
+                   ionogram& record) {
         EXPECT_EQ(pulses, 3);
         EXPECT_EQ(mask, -1);
         EXPECT_NE(slots, nullptr);

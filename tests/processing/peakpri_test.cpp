@@ -66,13 +66,14 @@ TEST(PeakPri, ReceiverWindowEdges) {
         std::int32_t rx_mask, rx_chan, gate_count, strong_gate;
         float peak1;
         std::int32_t gate1;
+        float noise1;
     } cases[] = {
-        {"receiver 1 not selected", 0x2, 2, 512, 100, 1.0f, 512},
-        {"rx_chan 0", -1, 0, 512, 100, 1.0f, 512},
-        {"49 gates: empty window", -1, 2, 49, 30, -1.0e30f, 49},
-        {"50 gates: window of gate 30 alone", -1, 2, 50, 30, 20.0f, 30},
-        {"a gate count beyond the slot is held to 4096", -1, 2, 5000, 4076, 20.0f, 4076},
-        {"a negative gate count searches nothing", -1, 2, -4, 30, -1.0e30f, 0},
+        {"receiver 1 not selected", 0x2, 2, 512, 100, 1.0f, 512, 0.0f},
+        {"rx_chan 0", -1, 0, 512, 100, 1.0f, 512, 0.0f},
+        {"49 gates: empty window", -1, 2, 49, 30, -1.0e30f, 49, 0.0f},
+        {"50 gates: window of gate 30 alone", -1, 2, 50, 30, 20.0f, 30, 20.0f},
+        {"a gate count beyond the slot is held to 4096", -1, 2, 5000, 4076, 20.0f, 4076, 0.0f},
+        {"a negative gate count searches nothing", -1, 2, -4, 30, -1.0e30f, 0, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +82,7 @@ TEST(PeakPri, ReceiverWindowEdges) {
         set(*slot, 1, c.strong_gate, {10.0f, 0.0f});
         peakpri(c.rx_mask, *slot);
         const std::int32_t n = std::clamp(c.gate_count, 0, max_gates);
-        expect_result(*slot, 1, c.peak1, c.gate1, 0.0f);
+        expect_result(*slot, 1, c.peak1, c.gate1, c.noise1);
         for (int r = 3; r <= 8; ++r) expect_result(*slot, r, 1.0f, n, 0.0f);
     }
 }

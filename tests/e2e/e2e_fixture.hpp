@@ -1,0 +1,235 @@
+// Runs the built sondeproc on raw files made by rawgen, in a temporary
+// working directory, and takes its output tables apart.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/rawgen.hpp"
+
+extern char** environ;
+
+namespace sonde::e2e {
+
+struct run_result {
+    bool exited = false;  // false: ended by a signal
+    int status = -1;      // exit status when it exited
+    std::string out;
+    std::string err;
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+inline std::vector<std::string> tokens(const std::string& line) {
+    std::vector<std::string> items;
+    std::istringstream in(line);
+    for (std::string item; in >> item;) items.push_back(item);
+    return items;
+}
+
+inline std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A text right-aligned in a field of `width`, as the A edit descriptor writes it.
+inline std::string right(const std::string& text, std::size_t width) {
+    return std::string(width - std::min(width, text.size()), ' ') + text.substr(0, width);
+}
+
+// Fixed-width fields of a line, trimmed; positions past the line give "".
+inline std::vector<std::string> fixed_fields(const std::string& line, const std::vector<std::size_t>& widths) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (const std::size_t width : widths) {
+        fields.push_back(at < line.size() ? trim(line.substr(at, width)) : std::string());
+        at += width;
+    }
+    return fields;
+}
+
+// Ionogram table rows "(2I8,1X,4F12.5, F8.2, 8F8.2)": 14 values, 129 characters.
+enum ionogram_field { IFRQ, IRNG, UT_TIME, DT, FREQ, RANGE, TPOWER, TSNR, OPOWER, OSNR, XPOWER, XSNR, DPDT, DPDTV };
+constexpr std::size_t ionogram_row_length = 129;
+
+// Spectrum-analyser rows "(2F12.5,I4,3(5F9.2))": 18 values, 163 characters.
+enum spectrum_field {
+    SA_TIME, SA_FREQ, SA_RX,
+    TMIN, TMINRNG, TNOISE, TPEAK, TPEAKRNG,
+    OMIN, OMINRNG, ONOISE, OPEAK, OPEAKRNG,
+    XMIN, XMINRNG, XNOISE, XPEAK, XPEAKRNG
+};
+constexpr std::size_t spectrum_row_length = 163;
+
+inline std::vector<std::vector<std::string>> ionogram_rows(const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : split_lines(out)) {
+        if (line.size() != ionogram_row_length || line[0] == '#') continue;
+        std::vector<std::string> f = fixed_fields(line, {8, 8, 1, 12, 12, 12, 12, 8, 8, 8, 8, 8, 8, 8, 8});
+        f.erase(f.begin() + 2);  // the 1X position
+        rows.push_back(f);
+    }
+    return rows;
+}
+
+inline std::vector<std::vector<std::string>> spectrum_rows(const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : split_lines(out)) {
+        if (line.size() != spectrum_row_length || line[0] == '#') continue;
+        std::vector<std::size_t> widths{12, 12, 4};
+        widths.resize(18, 9);
+        rows.push_back(fixed_fields(line, widths));
+    }
+    return rows;
+}
+
+// The one row of column `ifrq` at gate `gate`; empty when not printed.
+inline std::vector<std::string> ionogram_row(const std::string& out, int ifrq, int gate) {
+    for (auto& row : ionogram_rows(out))
+        if (row[IFRQ] == std::to_string(ifrq) && row[IRNG] == std::to_string(gate)) return row;
+    return {};
+}
+
+// Header of the ionogram table: "('#',A7,A8,1X,4A12,A8,8A8)"; the titles run
+// out at the last A8, where the line ends.
+inline std::string ionogram_header() {
+    std::string line = "#" + right("IFRQ", 7) + right("IRNG", 8) + " ";
+    for (const char* title : {"UT_Time", "dt", "Freq", "Range"}) line += right(title, 12);
+    for (const char* title : {"TPower", "TSNR", "OPower", "OSNR", "XPower", "XSNR", "DPDT", "DPDTv"})
+        line += right(title, 8);
+    return line;
+}
+
+// Header of the spectrum-analyser table: "('#',A11,A12,A4,3(5A9))".
+inline std::string spectrum_header() {
+    std::string line = "#" + right("Time", 11) + right("Freq", 12) + right("Rx", 4);
+    for (const char* title : {"TMin", "TMinRng", "TNoise", "TPeak", "TPeakRng", "OMin", "OMinRng", "ONoise", "OPeak",
+                              "OPeakRng", "XMin", "XMinRng", "XNoise", "XPeak", "XPeakRng"})
+        line += right(title, 9);
+    return line;
+}
+
+// Debug lines that begin with `start`, as whitespace-separated items.
+inline std::vector<std::vector<std::string>> debug_lines(const std::string& out, const std::string& start) {
+    std::vector<std::vector<std::string>> found;
+    for (const std::string& line : split_lines(out))
+        if (line.rfind(start, 0) == 0) found.push_back(tokens(line));
+    return found;
+}
+
+// The item that follows `label` in a debug line; "" when absent.
+inline std::string item_after(const std::vector<std::string>& items, const std::string& label) {
+    const auto at = std::find(items.begin(), items.end(), label);
+    return at == items.end() || at + 1 == items.end() ? std::string() : *(at + 1);
+}
+
+// A temporary working directory for one test, removed at the end.
+class work_dir {
+public:
+    work_dir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sondeproc-e2e-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+    }
+    ~work_dir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    work_dir(const work_dir&) = delete;
+    work_dir& operator=(const work_dir&) = delete;
+
+    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+
+    void write_raw(const rawgen_settings& settings, const std::string& name = "in.raw") const {
+        ASSERT_TRUE(sonde::write_raw(settings, path(name).string())) << name;
+    }
+
+    void write_bytes(const std::vector<unsigned char>& bytes, const std::string& name = "in.raw") const {
+        std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good()) << name;
+    }
+
+    // Runs sondeproc here with `args`, standard output and error into files.
+    run_result run(const std::vector<std::string>& args) const {
+        const std::string out = path("stdout.txt").string();
+        const std::string err = path("stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> words{SONDEPROC_EXE};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+
+        run_result result;
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, SONDEPROC_EXE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << SONDEPROC_EXE;
+            return result;
+        }
+        int wait_status = 0;
+        ::waitpid(pid, &wait_status, 0);
+        result.exited = WIFEXITED(wait_status);
+        result.status = result.exited ? WEXITSTATUS(wait_status) : -1;
+        result.out = read_file(out);
+        result.err = read_file(err);
+        // A sanitizer build ends with status 1 on a finding: never let that
+        // pass for a defined status.
+        EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.exited) << "ended by signal " << WTERMSIG(wait_status);
+        return result;
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// A small raw file: `gates` gates, `receivers` receivers, blocks of
+// pulse_count x ramp_steps x ramp_repeats pulses, a constant sample on every
+// receiver, no noise; pulses 10 ms apart from 00:00:10 UT.
+inline rawgen_settings small_file(int gates, int receivers, int pulse_count, int ramp_steps, int ramp_repeats,
+                                  int blocks) {
+    rawgen_settings s;
+    s.gate_count = gates;
+    s.rx_chan = receivers;
+    s.pulse_count = pulse_count;
+    s.ramp_steps = ramp_steps;
+    s.ramp_repeats = ramp_repeats;
+    s.blocks = blocks;
+    s.start_epoch = 1704067210;  // 2024-01-01 00:00:10 UTC
+    s.pri = 10000.0f;
+    s.constant = {{10.0f, 0.0f}};
+    return s;
+}
+
+}  // namespace sonde::e2e
