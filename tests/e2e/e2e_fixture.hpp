@@ -2,6 +2,7 @@
 // working directory, and takes its output tables apart.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -131,11 +133,12 @@ inline std::string spectrum_header() {
     return line;
 }
 
-// Debug lines that begin with `start`, as whitespace-separated items.
+// Lines whose text after the leading blanks begins with `start`, as
+// whitespace-separated items.
 inline std::vector<std::vector<std::string>> debug_lines(const std::string& out, const std::string& start) {
     std::vector<std::vector<std::string>> found;
     for (const std::string& line : split_lines(out))
-        if (line.rfind(start, 0) == 0) found.push_back(tokens(line));
+        if (trim(line).rfind(start, 0) == 0) found.push_back(tokens(line));
     return found;
 }
 

@@ -116,21 +116,45 @@ TEST(LayoutReal, NanAndInfinity) {
     });
 }
 
-// The F field must agree with the correctly rounded digits of std::to_chars
-// over the whole range of magnitudes and decimals.
+// F fields must agree with the correctly rounded digits of std::to_chars,
+// for values of single and of double precision, in short and wide fields,
+// including exact ties (multiples of powers of 2).
 TEST(LayoutReal, AgreesWithCorrectlyRoundedDigits) {
     std::mt19937_64 random(12345);
-    for (int i = 0; i < 20000; ++i) {
-        int decimals = static_cast<int>(random() % 12);
-        double x = std::bit_cast<double>(random());
-        if (!std::isfinite(x) || std::fabs(x) > 1e15) x = std::ldexp(static_cast<double>(random() % 2000000) - 1e6, -static_cast<int>(random() % 40));
-        char buf[400];
+    auto expect_digits = [](double x, int width, int decimals) {
+        char buf[64];
         auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals).ptr;
         std::string digits(buf, end);
         if (decimals == 0) digits += '.';
-        std::string layout = "(F40." + std::to_string(decimals) + ")";
-        std::string out = Layout(layout).format({x});
-        ASSERT_EQ(out, std::string(40 - digits.size(), ' ') + digits + "\n") << layout << ' ' << x;
+        std::string layout = "(F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
+        ASSERT_LE(digits.size(), static_cast<std::size_t>(width));
+        ASSERT_EQ(Layout(layout).format({x}), std::string(width - digits.size(), ' ') + digits + "\n")
+            << layout << ' ' << x;
+    };
+    auto below = [](double x, double limit) { return std::isfinite(x) && std::fabs(x) < limit; };
+    for (int i = 0; i < 20000; ++i) {
+        auto bits = random();
+        int decimals = static_cast<int>(bits % 9);
+        double tie = std::ldexp(static_cast<double>(bits >> 44) - 524288.0, -static_cast<int>(bits % 24));
+        double single = std::bit_cast<float>(static_cast<std::uint32_t>(bits >> 11));
+        double full = std::bit_cast<double>(random());
+        for (double x : {tie, single, full}) {
+            if (below(x, 1e6)) expect_digits(x, 16, decimals);
+            if (below(x, 1e15)) expect_digits(x, 40, decimals + 3);
+        }
+    }
+}
+
+TEST(LayoutInteger, AgreesWithDecimalDigits) {
+    std::mt19937_64 random(6789);
+    for (int i = 0; i < 20000; ++i) {
+        long long v = static_cast<long long>(random()) >> (random() % 64);
+        char buf[32];
+        std::string digits(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        ASSERT_EQ(Layout("(I16,I24)").format({v, v}),
+                  (digits.size() <= 16 ? std::string(16 - digits.size(), ' ') + digits : std::string(16, '*')) +
+                      std::string(24 - digits.size(), ' ') + digits + "\n")
+            << v;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <netcdf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,8 @@ void fill_written(ionogram& w) {
     clearconftab(w.sct);
     w.sct.struct_version = 1.25f;
     w.sct.sounding_table_size = 95000;
+    w.sct.pulse_table_size = 1000;  // a length of 0 would declare an unlimited dimension
+    w.sct.raw_data_size = 2000;
     std::memcpy(w.URSI, "WP937", 5);
     std::memset(w.StationName, ' ', sizeof w.StationName);
     std::memcpy(w.StationName, "Wallops Island", 14);
@@ -102,7 +105,7 @@ void fill_written(ionogram& w) {
 // The record read into: everything the reader may fill holds a marker; the
 // sct holds a byte pattern and values of its own in the members the reset keeps.
 void prime_read(ionogram& r) {
-    std::memset(&r.sct, 0x5A, sizeof r.sct);
+    std::memset(static_cast<void*>(&r.sct), 0x5A, sizeof r.sct);
     r.sct.decimation_method = 7;
     r.sct.decimation_threshold = 3.5f;
     r.sct.frequency.drive_table[0] = -4.0f;
@@ -219,7 +222,7 @@ protected:
         bool complete = false;
         errors = capture_stderr([&] { complete = write_netcdf3(file, *written_); });
         EXPECT_TRUE(complete);
-        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(errors, std::vector<std::string>{});
         return file;
     }
 
@@ -230,7 +233,7 @@ protected:
     // The sct after a read: the caller's reset, version and size from the file.
     static sct expected_sct(float version, std::int32_t size) {
         sct table{};
-        std::memset(&table, 0x5A, sizeof table);
+        std::memset(static_cast<void*>(&table), 0x5A, sizeof table);
         table.decimation_method = 7;
         table.decimation_threshold = 3.5f;
         table.frequency.drive_table[0] = -4.0f;

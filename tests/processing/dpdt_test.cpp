@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "processing/ionogram_storage.hpp"
 
@@ -145,6 +148,61 @@ TEST_F(Dpdt, AtMost128Values) {
         for (int g = 1; g <= 2; ++g) {
             EXPECT_NEAR(mean(3, g), c.mean * h, 1e-4);
             EXPECT_NEAR(variance(3, g), c.variance * h * h, 1e-4);
+        }
+    }
+}
+
+// The estimate computed the plain way: every phase of the block first, then
+// every step in order into a count that stops at 128.
+void plain_estimate(int pulses, int rx_mask, const pri* slots, int g, float& m, float& v) {
+    const int rx_chan = slots[0].rx_chan;
+    const float step = 1.0e6f / (10000.0f * 6.2831855f);
+    std::vector<float> phase(static_cast<std::size_t>(pulses * 8));
+    for (int p = 0; p < pulses; ++p) {
+        for (int r = 0; r < rx_chan; ++r) {
+            const auto s = slots[p].iq[g][r];
+            phase[static_cast<std::size_t>(p * 8 + r)] = std::atan2(s.imag(), s.real());
+        }
+    }
+    float dp[128];
+    int n = 0;
+    for (int p = 1; p < pulses; ++p) {
+        for (int r = 0; r < rx_chan; ++r) {
+            if (((rx_mask >> r) & 1) == 0) continue;
+            n = std::min(n + 1, 128);
+            float d = phase[static_cast<std::size_t>(p * 8 + r)] -
+                      phase[static_cast<std::size_t>((p - 1) * 8 + r)];
+            if (d > 3.1415927f) d -= 6.2831855f;
+            if (d < -3.1415927f) d += 6.2831855f;
+            dp[n - 1] = d * step;
+        }
+    }
+    m = 0.0f;
+    for (int k = 0; k < n; ++k) m += dp[k];
+    if (n > 0) m /= static_cast<float>(n);
+    v = 0.0f;
+    for (int k = 0; k < n; ++k) v += (dp[k] - m) * (dp[k] - m);
+    if (n > 1) v /= static_cast<float>(n - 1);
+}
+
+TEST_F(Dpdt, SameAsPlainEstimateOnRandomPhases) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> any_phase(-3.14159, 3.14159);
+    const int masks[] = {0xFF, 0x5A, 0x80, 0x01, 0x3C};
+    for (int pulses : {2, 3, 16, 17, 18, 40, 300}) {
+        for (int rx_chan : {8, 5}) {
+            auto slots = make_block(pulses, rx_chan, 3, [&](int, int) { return any_phase(gen); });
+            for (int mask : masks) {
+                SCOPED_TRACE(::testing::Message() << pulses << " pulses, " << rx_chan
+                                                  << " receivers, mask " << mask);
+                dpdt(pulses, mask, 5, slots.get(), *record_);
+                for (int g = 1; g <= 3; ++g) {
+                    float m, v;
+                    plain_estimate(pulses, mask, slots.get(), g - 1, m, v);
+                    EXPECT_EQ(mean(5, g), m);
+                    EXPECT_EQ(variance(5, g), v);
+                }
+            }
         }
     }
 }

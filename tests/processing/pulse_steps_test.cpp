@@ -248,7 +248,9 @@ TEST(PulseSteps, ThresholdOnReceiver1PowerAboveItsNoise) {
         const auto lines = steps(s, *slot, 1, work);
         // The two empty lines follow whether or not the peak line is printed.
         ASSERT_EQ(lines.size(), c.gate ? 3u : 2u);
-        if (c.gate) EXPECT_EQ(sample_fields(lines[0])[1], c.gate);
+        if (c.gate) {
+            EXPECT_EQ(sample_fields(lines[0])[1], c.gate);
+        }
         EXPECT_EQ(lines[lines.size() - 2], "");
         EXPECT_EQ(lines.back(), "");
     }

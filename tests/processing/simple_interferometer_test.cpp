@@ -128,9 +128,17 @@ TEST(SimpleInterferometer, NoGatesPrintsNothingAndClears) {
 
 TEST(SimpleInterferometer, CountsBeyondTheRecordAreCut) {
     auto slot = make_slot(12, max_gates + 100);
+    for (auto& gate : slot->iq) std::fill(std::begin(gate), std::end(gate), std::complex<float>(3, 4));
     const std::string text = run(*slot);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), max_gates);
     EXPECT_EQ(text.substr(text.size() - 131, 10), " 4096    1");
+    // Receivers 9 to 12 would reach into the neighbouring rows and arrays.
+    for (int g : {0, max_gates - 1}) {
+        for (int r = 0; r < 8; ++r) {
+            EXPECT_NEAR(slot->rx_amplitude[g][r], 13.9794f, 1e-4f);
+            EXPECT_NEAR(slot->rx_phase[g][r], 0.9272952f, 1e-6f);
+        }
+    }
 }
 
 }  // namespace
