@@ -38,7 +38,7 @@ void calibrate(std::string_view ursicode, const std::int32_t& /*epoch*/, const s
         // Multiplied and divided in this order, in single precision.
         const float phi = slot.frequency * two_pi * khz_to_hz * cablediff[static_cast<std::size_t>(r)] / speed_of_light;
         const float wr = std::cos(phi);
-        const float wi = std::sin(phi);
+        const float wi = -std::sin(phi);
         for (std::int32_t g = 0; g < gates; ++g) {
             std::complex<float>& s = slot.iq[g][r];
             const float i = s.real();

@@ -159,7 +159,9 @@ struct HandVariable {
     std::vector<std::string> dims;
 };
 
-void make_file(const std::string& path, const std::vector<std::pair<std::string, std::size_t>>& dims,
+using Dimensions = std::vector<std::pair<std::string, std::size_t>>;
+
+void make_file(const std::string& path, const Dimensions& dims,
                const std::vector<HandVariable>& vars, const std::function<void(int)>& put_data) {
     int ncid = -1;
     ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER, &ncid), NC_NOERR);
@@ -172,7 +174,8 @@ void make_file(const std::string& path, const std::vector<std::pair<std::string,
     for (const HandVariable& var : vars) {
         std::vector<int> dimids;
         for (const std::string& dim : var.dims) {
-            dimids.push_back(static_cast<int>(std::find(names.begin(), names.end(), dim) - names.begin()));
+            const auto found = std::find(names.begin(), names.end(), dim);
+            dimids.push_back(static_cast<int>(found - names.begin()));
         }
         int varid = -1;
         ASSERT_EQ(nc_def_var(ncid, var.name.c_str(), var.type, static_cast<int>(dimids.size()),
@@ -300,7 +303,8 @@ TEST_F(LoadSweepfileTest, ReadsBackWhatTheWriterWrote) {
     EXPECT_EQ(r.Has_total_power, 1);
     EXPECT_EQ(r.Has_O_mode_power, 1);
     EXPECT_EQ(r.Has_X_mode_power, 1);
-    for (std::int8_t flag : {r.Has_Doppler, r.Has_SPGR, r.Has_Zenith, r.Has_Azimuth, r.Has_Coherence}) {
+    for (std::int8_t flag :
+         {r.Has_Doppler, r.Has_SPGR, r.Has_Zenith, r.Has_Azimuth, r.Has_Coherence}) {
         EXPECT_EQ(flag, 0);
     }
     // Not read: the VLoS flag and the metadata texts.
@@ -463,7 +467,8 @@ TEST_F(LoadSweepfileTest, RefusesDimensionsBeyondTheRecord) {
              EXPECT_EQ(r.NumFrequency, 2);
              EXPECT_EQ(r.total_noise[1], NC_FILL_FLOAT);
          }},
-        {3, 3001, 10, "NumFrequency = 3001 is beyond the limit 3000: the data it bounds are not read",
+        {3, 3001, 10,
+         "NumFrequency = 3001 is beyond the limit 3000: the data it bounds are not read",
          [](const ionogram& r) {
              EXPECT_EQ(r.NumFrequency, unset_int);
              EXPECT_EQ(r.Frequency[0], unset);
@@ -523,8 +528,11 @@ TEST_F(LoadSweepfileTest, ReadsNoMoreThanTheDimensionsWhateverTheShapes) {
                {"total_noise", NC_FLOAT, {"NumFrequency"}}},
               [](int ncid) {
                   std::vector<float> range(5000);
-                  for (std::size_t i = 0; i < range.size(); ++i) range[i] = 0.5f * static_cast<float>(i);
-                  ASSERT_EQ(nc_put_var_float(ncid, varid_of(ncid, "Range"), range.data()), NC_NOERR);
+                  for (std::size_t i = 0; i < range.size(); ++i) {
+                      range[i] = 0.5f * static_cast<float>(i);
+                  }
+                  ASSERT_EQ(nc_put_var_float(ncid, varid_of(ncid, "Range"), range.data()),
+                            NC_NOERR);
                   const signed char one = 1;
                   ASSERT_EQ(nc_put_var_schar(ncid, varid_of(ncid, "Has_total_power"), &one),
                             NC_NOERR);
@@ -532,7 +540,8 @@ TEST_F(LoadSweepfileTest, ReadsNoMoreThanTheDimensionsWhateverTheShapes) {
     const std::vector<std::string> lines = load(file);
     for (const std::string expected : {"Frequency has 2 dimensions, not 1: not read",
                                        "total_power has 3 dimensions, not 2: not read"}) {
-        EXPECT_NE(std::find(lines.begin(), lines.end(), prefix + expected), lines.end()) << expected;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), prefix + expected), lines.end())
+            << expected;
     }
     EXPECT_EQ(read_->Range[0], 0.0f);
     EXPECT_EQ(read_->Range[2], 1.0f);
