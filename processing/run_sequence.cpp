@@ -16,6 +16,7 @@
 #include "processing/cmdline.hpp"
 #include "processing/finish.hpp"
 #include "processing/initionogram.hpp"
+#include "processing/pulse_steps.hpp"
 #include "processing/ionogram_storage.hpp"
 #include "processing/readconfig.hpp"
 #include "processing/run_clock.hpp"
@@ -55,6 +56,7 @@ struct run_state {
     slot_storage slot;
     ionogram_handle record;
     rxbeam_array rxbeam{};
+    pulse_work work{};
 
     std::int32_t stat_gate_low = 0;
     std::int32_t stat_gate_high = 0;
@@ -232,8 +234,8 @@ bool read_block(run_state& run) {
     for (std::int32_t kpri = 1; kpri <= run.NPRIBLOCK; ++kpri) {
         run.npri = kpri + std::int64_t{run.NPRIBLOCK} * run.block_count;
         if (!read_kept_pulse(run, kpri)) return false;
-        // Hand-over point of the per-pulse steps: calibration ("-cal"),
-        // peak line ("-p"), raw ("-r") and stacked ("-s") listings.
+        run_pulse_steps(run.settings, std::string_view(run.record->URSI, sizeof run.record->URSI),
+                        run.record->epoch, run.slot(kpri), run.npri, run.work, stdout);
     }
     ++run.block_count;
     return true;
@@ -257,7 +259,7 @@ void read_loop(run_state& run) {
     run.ishuffle = 0;
     debug_line(run, {"Start Read Loop ", date_text(), processor_time()});
     run.numpri = 0;
-    // Hand-over point of the peak header ("-p"), printed once here.
+    if (s.peak_output) print_peak_header(stdout);
 
     while (run.read_status == 0 && room_for_block(run)) {
         debug_line(run, {"Time= ", date_text(), "CPUTIME= ", processor_time(), "NFRQ= ", run.nfrq});

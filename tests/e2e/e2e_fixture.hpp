@@ -107,11 +107,13 @@ inline std::vector<std::vector<std::string>> spectrum_rows(const std::string& ou
     return rows;
 }
 
-// The one row of column `ifrq` at gate `gate`; empty when not printed.
+// The row of column `ifrq` at gate `gate`; a failure and empty fields when
+// it was not printed.
 inline std::vector<std::string> ionogram_row(const std::string& out, int ifrq, int gate) {
     for (auto& row : ionogram_rows(out))
         if (row[IFRQ] == std::to_string(ifrq) && row[IRNG] == std::to_string(gate)) return row;
-    return {};
+    ADD_FAILURE() << "no row for column " << ifrq << ", gate " << gate;
+    return std::vector<std::string>(DPDTV + 1);
 }
 
 // Header of the ionogram table: "('#',A7,A8,1X,4A12,A8,8A8)"; the titles run

@@ -97,7 +97,6 @@ TEST(RunSequence, SweepColumnSumsTheSlotsOfItsFrequencyStep) {
     // receiver-pulses, normalised by NumAve 128, stays 10000 = 40 dB.
     for (int column = 1; column <= 4; ++column) {
         const auto row = ionogram_row(r.out, column, 5);
-        ASSERT_FALSE(row.empty()) << column;
         EXPECT_EQ(row[TPOWER], column == 2 ? "40.00" : "20.00") << column;
         EXPECT_EQ(ionogram_row(r.out, column, 4)[TPOWER], "20.00") << column;
         // Every column has the time of slot 65: 10 s + 64 x 10 ms.
@@ -192,7 +191,6 @@ TEST(RunSequence, ReceiverSumsAndBeams) {
         const run_result r = dir.run(args);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto row = ionogram_row(r.out, 1, 1);
-        ASSERT_FALSE(row.empty()) << r.out;
         EXPECT_EQ(row[TPOWER], c.total);
         EXPECT_EQ(row[OPOWER], c.o_mode);
         EXPECT_EQ(row[XPOWER], c.x_mode);

@@ -233,7 +233,6 @@ TEST(Tables, EmptyStatisticsWindowPrintsAsterisks) {
     const run_result table = dir.run(with_file({"-i", "-r1", "30", "-r2", "20"}));
     ASSERT_EQ(table.status, 0) << table.err;
     const auto row = ionogram_row(table.out, 1, 16);
-    ASSERT_FALSE(row.empty());
     EXPECT_EQ(row[TPOWER], "20.00");
     EXPECT_EQ(row[TSNR], "20.00");  // less a noise level of 0.0
 }
@@ -250,7 +249,6 @@ TEST(Tables, TimeAndDtOfTheColumns) {
     const char* dts[] = {"0.00000", "0.00000", "0.04000", "0.04000"};
     for (int column = 1; column <= 4; ++column) {
         const auto row = ionogram_row(r.out, column, 1);
-        ASSERT_FALSE(row.empty()) << column;
         EXPECT_EQ(row[UT_TIME], times[column - 1]) << column;
         EXPECT_EQ(row[DT], dts[column - 1]) << column;
     }
