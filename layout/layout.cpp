@@ -275,82 +275,11 @@ char* hex_digits(char* end, std::uint32_t v, std::size_t count) {
     return end;
 }
 
-// ---------------------------------------------------------- short fields
-// The fields of the tables: at most 16 characters, at most 8 digits on
-// either side of the point. They are built in a blank buffer, eight digits
-// at a time, and copied out whole, with no branch per digit.
-
-constexpr std::size_t short_width = 16;
-constexpr std::uint32_t short_digits = 8;
-constexpr std::uint64_t below_10_8 = 100000000;
-
-// The eight decimal digits of v < 10^8, leading zeros included, as the
-// bytes of the result in memory order: the halves, then their pairs, then
-// single digits are split in parallel lanes, dividing by multiplication.
-[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t v) {
-    std::uint64_t merged = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-    std::uint64_t hundreds = ((merged * 10486) >> 20) & 0x0000007F0000007FULL;
-    std::uint64_t pairs = ((merged - 100 * hundreds) << 16) + hundreds;
-    std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-    std::uint64_t digits = ((pairs - 10 * tens) << 8) + tens + 0x3030303030303030ULL;
-    if constexpr (std::endian::native == std::endian::big) digits = __builtin_bswap64(digits);
-    return digits;
-}
-
-class ShortField {
-public:
-    static constexpr std::size_t size = 32;
-
-    ShortField() { std::memset(buf_, ' ', size); }
-
-    // The eight digits of v < 10^8 in the eight places before `end`.
-    void digits(std::size_t end, std::uint64_t v) {
-        std::uint64_t text = eight_digits(static_cast<std::uint32_t>(v));
-        std::memcpy(buf_ + end - 8, &text, 8);
-    }
-    void put(std::size_t at, char c) { buf_[at] = c; }
-    // Blanks the eight places before `start` (start >= 8), where the leading
-    // zeros of digits() that are not shown lie.
-    void blank_before(std::size_t start) { std::memset(buf_ + start - 8, ' ', 8); }
-
-    // Copies the last w characters to the field.
-    void copy_to(char* f, std::size_t w) const {
-        const char* text = buf_ + size - w;
-        if (w < 8) {
-            std::copy_n(text, w, f);
-            return;
-        }
-        std::memcpy(f, text, 8);
-        std::memcpy(f + w - 8, text + w - 8, 8);
-    }
-
-private:
-    char buf_[size];
-};
-
-// Text lengths never exceed the width of 16, so every start is at least 16.
-bool put_integer_short(char* f, const Item& item, bool negative, std::uint64_t magnitude) {
-    if (item.width > short_width || item.digits > short_digits || magnitude >= below_10_8) return false;
-    std::size_t length = std::max<std::size_t>(decimal_length(magnitude), item.digits) + negative;
-    if (length > item.width) {
-        stars(f, item.width);
-        return true;
-    }
-    ShortField field;
-    std::size_t start = ShortField::size - length;
-    field.digits(ShortField::size, magnitude);
-    field.blank_before(start);
-    if (negative) field.put(start, '-');
-    field.copy_to(f, item.width);
-    return true;
-}
-
 // Iw.m and Zw.m: at least m digits (m is 1 for Iw and Zw), so that with
 // m = 0 a zero value leaves the field blank.
 void put_integer(char* f, const Item& item, long long v) {
     bool negative = v < 0;
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    if (put_integer_short(f, item, negative, magnitude)) return;
     std::size_t count = std::max<std::size_t>(decimal_length(magnitude), item.digits);
     if (count + negative > item.width) return stars(f, item.width);
     char* p = decimal_digits(f + item.width, magnitude, count);
@@ -406,6 +335,28 @@ U shifted_to_nearest(U p, int drop) {
     U rest = p - (q << drop);
     U half = static_cast<U>(1) << (drop - 1);
     return q + ((rest > half) | ((rest == half) & static_cast<bool>(q & 1)));  // no branch
+}
+
+constexpr std::uint32_t max_single_decimals = 8;
+
+constexpr auto exact_powers_of_10 = [] {
+    std::array<double, max_single_decimals + 1> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// The common case of a table: a value of single precision. With at most 24
+// significant bits, x times 10^d (d <= 8, so 5^d < 2^19) is exact in
+// double; below 2^52, adding and taking off 2^52 rounds it to an integer,
+// ties to even.
+bool scaled_single(double x, std::uint32_t d, std::uint64_t& n) {
+    constexpr std::uint64_t beyond_float = (std::uint64_t{1} << 29) - 1;  // mantissa bits
+    if (d > max_single_decimals || (std::bit_cast<std::uint64_t>(x) & beyond_float) != 0) return false;
+    double scaled = x * exact_powers_of_10[d];
+    if (!(scaled < 0x1p52)) return false;
+    n = static_cast<std::uint64_t>((scaled + 0x1p52) - 0x1p52);
+    return true;
 }
 
 // x (finite, not negative) times 10^d rounded to an integer, ties to even,
@@ -471,50 +422,6 @@ void put_fixed_fast(char* f, std::size_t w, bool negative, std::uint64_t n, std:
     put_fixed_digits(f, w, negative, n, d);
 }
 
-constexpr auto exact_powers_of_10 = [] {
-    std::array<double, short_digits + 1> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-    return p;
-}();
-
-// The common case of a table: a value of single precision in a short field.
-// With at most 24 significant bits, x times 10^d (d <= 8, so 5^d < 2^19) is
-// exact in double; below 2^52, adding and taking off 2^52 rounds it to an
-// integer n, ties to even. n / 10^d is never rounded up to the next integer,
-// its half ulp being below 10^-d, so the conversion gives the whole part.
-bool put_fixed_short(char* f, const Item& item, bool negative, double x) {
-    constexpr std::uint64_t beyond_float = (std::uint64_t{1} << 29) - 1;  // mantissa bits
-    const std::uint32_t d = item.digits;
-    if (item.width > short_width || d > short_digits || (std::bit_cast<std::uint64_t>(x) & beyond_float) != 0)
-        return false;
-    double scaled = x * exact_powers_of_10[d];
-    if (!(scaled < 0x1p52)) return false;
-    double rounded = (scaled + 0x1p52) - 0x1p52;
-    auto whole = static_cast<std::uint64_t>(rounded / exact_powers_of_10[d]);
-    if (whole >= below_10_8) return false;
-    std::uint64_t decimals = static_cast<std::uint64_t>(rounded) - whole * powers_of_10[d];
-
-    bool zero = false;
-    std::size_t length = fixed_length(item.width, negative, decimal_length(whole), d, zero);
-    if (length > item.width) {
-        stars(f, item.width);
-        return true;
-    }
-    // Decimals, point, then the whole part over the decimals' leading zeros;
-    // its own leading zeros give the optional '0' or are blanked.
-    ShortField field;
-    std::size_t point = ShortField::size - 1 - d;
-    field.digits(ShortField::size, decimals);
-    field.put(point, '.');
-    field.digits(point, whole);
-    std::size_t start = ShortField::size - length;
-    field.blank_before(start);
-    if (negative) field.put(start, '-');
-    field.copy_to(f, item.width);
-    return true;
-}
-
 // Any magnitude and number of decimals: the correctly rounded digits of
 // std::to_chars.
 void put_fixed_slow(char* f, std::size_t w, bool negative, double x, std::uint32_t d) {
@@ -543,9 +450,8 @@ void put_real(char* f, const Item& item, double x) {
     if (!std::isfinite(x)) return put_special(f, item.width, x);
     bool negative = std::signbit(x);
     double magnitude = std::fabs(x);
-    if (put_fixed_short(f, item, negative, magnitude)) return;
     std::uint64_t n = 0;
-    if (scaled_integer(magnitude, item.digits, n))
+    if (scaled_single(magnitude, item.digits, n) || scaled_integer(magnitude, item.digits, n))
         put_fixed_fast(f, item.width, negative, n, item.digits);
     else
         put_fixed_slow(f, item.width, negative, magnitude, item.digits);

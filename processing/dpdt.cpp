@@ -50,7 +50,8 @@ std::int32_t gate_steps(const pri* slots, std::int32_t pulse_count, const receiv
     const auto in_order = static_cast<std::int32_t>(capped ? max_values - 1 : total);
     std::array<float, max_receivers> previous{};
     for (std::int32_t k = 0; k < sel.count; ++k) {
-        previous[static_cast<std::size_t>(k)] = phase(slots[0], g, sel.r[static_cast<std::size_t>(k)]);
+        const auto kk = static_cast<std::size_t>(k);
+        previous[kk] = phase(slots[0], g, sel.r[kk]);
     }
     std::int32_t n = 0;
     for (std::int32_t p = 1; n < in_order; ++p) {

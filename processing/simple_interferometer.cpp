@@ -68,7 +68,9 @@ void simple_interferometer(pri& slot, std::FILE* out) {
         }
         const baseline b1 = join(1, phase);
         const baseline b2 = join(2, phase);
-        const auto deg = [&](std::int32_t receiver) { return phase[receiver - 1] * degrees_per_radian; };
+        const auto deg = [&](std::int32_t receiver) {
+            return phase[receiver - 1] * degrees_per_radian;
+        };
         line.write(text, {g + 1, 1, b1.wrap, b1.b, b1.a, deg(b1.b), deg(b1.a), slot.frequency,
                           b1.p0 * degrees_per_radian, b1.dp * degrees_per_radian,
                           g + 1, 2, b2.wrap, b2.b, b2.a, deg(b2.b), deg(b2.a), slot.frequency,

@@ -325,6 +325,7 @@ TEST(RunSequence, BlockLengthLimit) {
             continue;
         }
         ASSERT_EQ(split_lines(r.out).size(), 1u) << r.out;
+        ASSERT_EQ(refusal.size(), 1u);
         // The free-format line's blank, then the text " Block length ".
         EXPECT_EQ(r.out.rfind("  Block length ", 0), 0u);
         EXPECT_EQ(refusal[0], (std::vector<std::string>{"Block", "length", c.length, "greater", "than", "2048"}));

@@ -177,12 +177,12 @@ TEST(Tables, BlankLineAfterEachFrequency) {
     const run_result table = dir.run(with_file({"-i", "-bf", "-f1", "2100", "-f2", "2200"}));
     ASSERT_EQ(table.status, 0) << table.err;
     EXPECT_EQ(kinds(table.out), "H" "H" + std::string(16, 'R') + "E" "H" + std::string(16, 'R') + "E" "H");
-    EXPECT_EQ(split_lines(table.out)[0], ionogram_header());
+    EXPECT_EQ(table.out.substr(0, table.out.find('\n')), ionogram_header());
 
     const run_result sa = dir.run(with_file({"-sa", "-bf", "-f1", "2100", "-f2", "2200"}));
     ASSERT_EQ(sa.status, 0) << sa.err;
     EXPECT_EQ(kinds(sa.out), "HRERE" "E");
-    EXPECT_EQ(split_lines(sa.out)[0], spectrum_header());
+    EXPECT_EQ(sa.out.substr(0, sa.out.find('\n')), spectrum_header());
 }
 
 // A file with only its sct fills no column: the spectrum table is its

@@ -18,7 +18,9 @@ std::string run(pri& slot) {
     std::rewind(out);
     std::string text;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) {
+        text.append(buffer, n);
+    }
     std::fclose(out);
     return text;
 }
@@ -37,6 +39,10 @@ std::unique_ptr<pri> make_slot(int rx_chan, int gate_count) {
 void set_phase(pri& slot, int gate, int receiver, double radians) {
     slot.iq[gate - 1][receiver - 1] = {static_cast<float>(2.0 * std::cos(radians)),
                                        static_cast<float>(2.0 * std::sin(radians))};
+}
+
+void fill_samples(pri& slot, std::complex<float> sample) {
+    for (auto& gate : slot.iq) std::fill(std::begin(gate), std::end(gate), sample);
 }
 
 bool all_zero_from(const float (&a)[max_gates][max_receivers], int first_gate) {
@@ -99,11 +105,11 @@ TEST(SimpleInterferometer, BaselinesWrapAndPrint) {
 
 TEST(SimpleInterferometer, ReceiversAboveRxChanStayZero) {
     auto slot = make_slot(4, 2);
-    for (auto& gate : slot->iq) std::fill(std::begin(gate), std::end(gate), std::complex<float>(3, 4));
-    const std::string zero_group = "    F    8    6     0.0     0.0  5025.0     0.0     0.0";
-    EXPECT_EQ(run(*slot),
-              "    1    1" + zero_group + "    1    2    F    7    5     0.0     0.0  5025.0     0.0     0.0\n"
-              "    2    1" + zero_group + "    2    2    F    7    5     0.0     0.0  5025.0     0.0     0.0\n");
+    fill_samples(*slot, {3.0f, 4.0f});
+    const std::string zeros = "     0.0     0.0  5025.0     0.0     0.0";
+    EXPECT_EQ(run(*slot), "    1    1    F    8    6" + zeros + "    1    2    F    7    5" + zeros +
+                              "\n    2    1    F    8    6" + zeros + "    2    2    F    7    5" +
+                              zeros + "\n");
     for (int g = 0; g < 2; ++g) {
         for (int r = 0; r < 4; ++r) {
             // |(3,4)|^2 = 25: 10 log10(25) = 13.9794 dB; atan2(4, 3) = 0.9272952 rad.
@@ -128,7 +134,7 @@ TEST(SimpleInterferometer, NoGatesPrintsNothingAndClears) {
 
 TEST(SimpleInterferometer, CountsBeyondTheRecordAreCut) {
     auto slot = make_slot(12, max_gates + 100);
-    for (auto& gate : slot->iq) std::fill(std::begin(gate), std::end(gate), std::complex<float>(3, 4));
+    fill_samples(*slot, {3.0f, 4.0f});
     const std::string text = run(*slot);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), max_gates);
     EXPECT_EQ(text.substr(text.size() - 131, 10), " 4096    1");
