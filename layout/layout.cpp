@@ -346,12 +346,12 @@ constexpr auto exact_powers_of_10 = [] {
     return p;
 }();
 
-// The common case of a table: a value of single precision. With at most 24
+// The common case of the tables: a value of single precision. With at most 24
 // significant bits, x times 10^d (d <= 8, so 5^d < 2^19) is exact in
 // double; below 2^52, adding and taking off 2^52 rounds it to an integer,
 // ties to even.
 bool scaled_single(double x, std::uint32_t d, std::uint64_t& n) {
-    constexpr std::uint64_t beyond_float = (std::uint64_t{1} << 29) - 1;  // mantissa bits
+    constexpr std::uint64_t beyond_float = (std::uint64_t{1} << 29) - 1;  // mantissa bits a float lacks
     if (d > max_single_decimals || (std::bit_cast<std::uint64_t>(x) & beyond_float) != 0) return false;
     double scaled = x * exact_powers_of_10[d];
     if (!(scaled < 0x1p52)) return false;
@@ -377,7 +377,7 @@ bool scaled_integer(double x, std::uint32_t d, std::uint64_t& n) {
         n = 0;
         return true;
     }
-    int zeros = std::countr_zero(mantissa);  // a float's value has few significant bits
+    int zeros = std::countr_zero(mantissa);  // short mantissas stay within 64 bits
     mantissa >>= zeros;
     int shift = exponent + zeros + static_cast<int>(d);
     std::uint64_t small = 0;

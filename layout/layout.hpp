@@ -6,9 +6,9 @@
 // texts ('..' or "..", a doubled quote standing for one), repeat counts
 // before a field or a parenthesised group, commas as separators (they may be
 // left out where nothing is ambiguous); blanks outside quoted texts are
-// ignored and letters may be lower case. Widths, decimals and T columns are
-// at most 255; repeat counts, X counts and T columns at most 65535 and a
-// layout at most 65536 elements once its repeats are expanded.
+// ignored and letters may be lower case. Widths and decimals are at most
+// 255; repeat counts, X counts and T columns at most 65535, and a layout
+// holds at most 65536 elements once its repeats are expanded.
 //
 // Values are taken in order; when they run out the line ends at the next
 // field that needs one (quoted texts before it are still written); when they
@@ -122,7 +122,8 @@ private:
 // in 16 characters as the shortest text that reads back as the same
 // single-precision value (the real is taken in single precision first;
 // "inf", "-inf" and "nan" for the special values), a logical as a blank and
-// T or F. A number longer than its field gets one blank before it.
+// T or F. A number as long as its field or longer gets one blank before it
+// instead.
 void append_free_format(std::string& out, std::initializer_list<LayoutValue> items);
 std::string free_format(std::initializer_list<LayoutValue> items);
 

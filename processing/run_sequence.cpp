@@ -14,6 +14,7 @@
 #include "layout/layout.hpp"
 #include "processing/accumulate.hpp"
 #include "processing/cmdline.hpp"
+#include "processing/dpdt.hpp"
 #include "processing/finish.hpp"
 #include "processing/initionogram.hpp"
 #include "processing/pulse_steps.hpp"
@@ -22,6 +23,7 @@
 #include "processing/run_clock.hpp"
 #include "processing/run_limits.hpp"
 #include "processing/setrxbeams.hpp"
+#include "processing/simple_interferometer.hpp"
 #include "records/clearpulsetab.hpp"
 #include "records/dumpsct.hpp"
 #include "records/getconftab.hpp"
@@ -276,7 +278,9 @@ void read_loop(run_state& run) {
                                     .pulse_count = run.table.frequency.pulse_count,
                                     .ramp_steps = run.table.frequency.ramp_steps,
                                     .ramp_repeats = run.table.frequency.ramp_repeats,
-                                    .rxbeam = run.rxbeam};
+                                    .rxbeam = run.rxbeam,
+                                    .simple_interferometer = simple_interferometer,
+                                    .dpdt = dpdt};
         accumulate_block(in, &run.slot(1), *run.record, run.nfrq, stdout);
     }
     run.npri -= 1;

@@ -57,7 +57,9 @@ void simple_interferometer(pri& slot, std::FILE* out) {
     const std::int32_t gates = std::clamp(slot.gate_count, 0, max_gates);
     const std::int32_t receivers = std::clamp(slot.rx_chan, 0, max_receivers);
 
-    std::string text;
+    // Kept between calls so that a pulse allocates nothing once it has grown.
+    thread_local std::string text;
+    text.clear();
     for (std::int32_t g = 0; g < gates; ++g) {
         float(&phase)[max_receivers] = slot.rx_phase[g];
         for (std::int32_t r = 0; r < receivers; ++r) {

@@ -13,7 +13,10 @@ namespace {
 
 std::string run(pri& slot) {
     std::FILE* out = std::tmpfile();
-    EXPECT_NE(out, nullptr);
+    if (out == nullptr) {
+        ADD_FAILURE() << "no temporary file";
+        return {};
+    }
     simple_interferometer(slot, out);
     std::rewind(out);
     std::string text;
@@ -107,9 +110,10 @@ TEST(SimpleInterferometer, ReceiversAboveRxChanStayZero) {
     auto slot = make_slot(4, 2);
     fill_samples(*slot, {3.0f, 4.0f});
     const std::string zeros = "     0.0     0.0  5025.0     0.0     0.0";
-    EXPECT_EQ(run(*slot), "    1    1    F    8    6" + zeros + "    1    2    F    7    5" + zeros +
-                              "\n    2    1    F    8    6" + zeros + "    2    2    F    7    5" +
-                              zeros + "\n");
+    const auto line = [&](const std::string& g) {
+        return g + "    1    F    8    6" + zeros + g + "    2    F    7    5" + zeros + "\n";
+    };
+    EXPECT_EQ(run(*slot), line("    1") + line("    2"));
     for (int g = 0; g < 2; ++g) {
         for (int r = 0; r < 4; ++r) {
             // |(3,4)|^2 = 25: 10 log10(25) = 13.9794 dB; atan2(4, 3) = 0.9272952 rad.
