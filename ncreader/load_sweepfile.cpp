@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ncwriter/nc_report.hpp"
 #include "ncwriter/ncschema.hpp"
 #include "records/clearconftab.hpp"
 
@@ -57,23 +58,10 @@ constexpr auto optional_groups = std::to_array<OptionalGroup>({
      3},
 });
 
-std::string_view trim_blanks(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? text.substr(0, 0) : text.substr(0, end + 1);
-}
-
-void report(std::string_view text) {
-    std::string line(error_prefix);
-    line.append(text).push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void report(std::string_view text) { report_nc_error(error_prefix, text); }
 
 // Reports a failed netCDF call; true when the call succeeded.
-bool check(int status) {
-    if (status == NC_NOERR) return true;
-    report(trim_blanks(std::string_view(nc_strerror(status)).substr(0, 80)));
-    return false;
-}
+bool check(int status) { return check_nc_status(error_prefix, status); }
 
 std::size_t element_count(const Extents& count, std::size_t rank) {
     std::size_t n = 1;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ncwriter/nc_report.hpp"
 #include "ncwriter/ncschema.hpp"
 #include "records/sct_image.hpp"
 
@@ -42,23 +43,10 @@ constexpr auto data_runs = std::to_array<std::pair<std::size_t, std::size_t>>({
     {nc_variable_index("station_file_id"), nc_variable_index("monitor_user")},
 });
 
-std::string_view trim_blanks(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? text.substr(0, 0) : text.substr(0, end + 1);
-}
-
-void report(std::string_view text) {
-    std::string line(error_prefix);
-    line.append(text).push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void report(std::string_view text) { report_nc_error(error_prefix, text); }
 
 // Reports a failed netCDF call; true when the call succeeded.
-bool check(int status) {
-    if (status == NC_NOERR) return true;
-    report(trim_blanks(std::string_view(nc_strerror(status)).substr(0, 80)));
-    return false;
-}
+bool check(int status) { return check_nc_status(error_prefix, status); }
 
 // Refuses a record whose sizes exceed what the record and the byte image hold.
 bool within_limits(const ionogram& record) {

@@ -3,21 +3,16 @@
 // piece so that the operating system commits pages only where data lands.
 #pragma once
 
-#include <memory>
-
 #include "processing/ionogram.hpp"
+#include "processing/zeroed_storage.hpp"
 
 namespace sonde {
 
-struct ionogram_free {
-    void operator()(ionogram* record) const noexcept;
-};
-
-// Owning handle to a heap-allocated ionogram record.
-using ionogram_handle = std::unique_ptr<ionogram, ionogram_free>;
+// Owning handle to the record.
+using ionogram_handle = zeroed_handle<ionogram>;
 
 // A zero-filled record: every number 0, every flag 0, every text NUL bytes.
 // Throws std::bad_alloc when the memory cannot be had.
-ionogram_handle make_ionogram();
+inline ionogram_handle make_ionogram() { return make_zeroed<ionogram>(); }
 
 }  // namespace sonde

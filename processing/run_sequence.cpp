@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "processing/initionogram.hpp"
 #include "processing/pulse_steps.hpp"
 #include "processing/ionogram_storage.hpp"
+#include "processing/zeroed_storage.hpp"
 #include "processing/readconfig.hpp"
 #include "processing/run_clock.hpp"
 #include "processing/run_limits.hpp"
@@ -42,11 +44,8 @@ constexpr std::int32_t max_block_length = 2048;
 // The 2048 pulse slots, allocated zero-filled once: pages are committed
 // only for the slots and gates a run uses.
 struct slot_storage {
-    struct release {
-        void operator()(pri* p) const { std::free(p); }
-    };
-    std::unique_ptr<pri, release> slots{static_cast<pri*>(std::calloc(max_block_length, sizeof(pri)))};
-    pri& operator()(std::int32_t k) { return slots.get()[k - 1]; }  // slot k, from 1
+    zeroed_handle<std::array<pri, max_block_length>> slots = make_zeroed<std::array<pri, max_block_length>>();
+    pri& operator()(std::int32_t k) { return (*slots)[static_cast<std::size_t>(k - 1)]; }  // slot k, from 1
 };
 
 // Everything the main flow owns from start-up to the end of the run.
@@ -295,10 +294,6 @@ int run_sondeproc(int argc, const char* const* argv) {
     const cmdline_outcome outcome = read_command_line(argc, argv, run->settings, stdout, stderr);
     if (!outcome.run) return outcome.status;
     run->record = make_ionogram();
-    if (!run->slot.slots) {
-        std::fprintf(stderr, "sondeproc: cannot allocate the run's records\n");
-        return 2;
-    }
 
     if (const int status = start_up(*run); status != -2) return status;
     read_loop(*run);

@@ -21,11 +21,6 @@ using row = std::complex<float>[max_receivers];
 
 enum class coding { int16, float12 };
 
-// Bits of a sample (I word high, Q word low) that make a decoded part
-// non-zero: every bit of a word, or only the 12 mantissa bits.
-template <coding C>
-constexpr std::uint32_t value_bits = C == coding::float12 ? 0xFFF0FFF0u : 0xFFFFFFFFu;
-
 template <coding C>
 inline float decode_word(const unsigned char* p) {
     const auto w = static_cast<std::int16_t>(load_be16(p));
@@ -41,89 +36,95 @@ inline float decode_word(const unsigned char* p) {
 }
 
 struct sample_rules {
-    std::uint32_t flip[max_receivers];  // sign bit for a flipped receiver, else 0
-    std::uint32_t zero_real;            // bits of the zero replacement's real part
+    // Per part of each receiver's sample (element 2r is the real part of
+    // receiver r + 1, 2r + 1 its imaginary part): the sign bit when the
+    // receiver is flipped, else 0; and the bits of the zero replacement.
+    std::uint32_t flip[2 * max_receivers];
+    std::uint32_t zero[2 * max_receivers];
 };
 
-// One sample: decoded, flipped by XOR of the sign bit, and replaced by
-// (zero_real, 0) when both decoded parts are zero. Zero is told from the
-// words, which a flip cannot change, so the replacement is never negated.
-// Everything is a mask select: no branch per sample.
+// A decoded part that is zero, after the flip: +0 or -0.
+inline bool is_zero(std::uint32_t bits) { return (bits & 0x7FFFFFFFu) == 0; }
+
+// One sample of receiver r (from 0): decoded, flipped by XOR of the sign
+// bit, and replaced when both parts are zero, so the replacement is never
+// negated.
 template <coding C>
-inline std::complex<float> decode_sample(const unsigned char* p, std::uint32_t flip,
-                                         std::uint32_t zero_real) {
-    const std::uint32_t sample = static_cast<std::uint32_t>(load_be16(p)) << 16 | load_be16(p + 2);
-    const std::uint32_t keep = 0u - static_cast<std::uint32_t>((sample & value_bits<C>) != 0);
-    const std::uint32_t i = std::bit_cast<std::uint32_t>(decode_word<C>(p)) ^ flip;
-    const std::uint32_t q = std::bit_cast<std::uint32_t>(decode_word<C>(p + 2)) ^ flip;
-    return {std::bit_cast<float>((i & keep) | (zero_real & ~keep)), std::bit_cast<float>(q & keep)};
+inline std::complex<float> decode_sample(const unsigned char* p, const sample_rules& rules, int r) {
+    const std::uint32_t i = std::bit_cast<std::uint32_t>(decode_word<C>(p)) ^ rules.flip[2 * r];
+    const std::uint32_t q = std::bit_cast<std::uint32_t>(decode_word<C>(p + 2)) ^ rules.flip[2 * r + 1];
+    if (is_zero(i) && is_zero(q)) return {std::bit_cast<float>(rules.zero[2 * r]), 0.0f};
+    return {std::bit_cast<float>(i), std::bit_cast<float>(q)};
 }
 
-// Four consecutive samples at once, in 4-lane vectors (GCC/Clang vector
-// extensions, lowered to whatever the target has), with the same arithmetic
-// as decode_sample, so the results are bit-identical.
-using u32x4 = std::uint32_t __attribute__((vector_size(16)));
-using i32x4 = std::int32_t __attribute__((vector_size(16)));
-using f32x4 = float __attribute__((vector_size(16)));
+// N consecutive samples at once in vectors of 2N lanes (GCC/Clang vector
+// extensions, lowered to whatever the target has). The lanes follow the
+// words, I, Q, I, Q ..., which is also the order of the decoded complex
+// samples, so every word becomes its float in place; viewed as N 64-bit
+// lanes, each lane is one sample. Same arithmetic as decode_sample, so the
+// results are bit-identical. (Vectors pass by reference: the 32-byte ones
+// have no fixed calling convention without AVX.)
+template <class T, int N>
+struct vector_of {
+    typedef T type __attribute__((vector_size(N * sizeof(T))));
+};
+template <class T, int N>
+using vec = typename vector_of<T, N>::type;
 
-template <coding C>
-inline f32x4 decode_words(i32x4 words) {
+template <coding C, int N>
+inline void decode_words(const vec<std::int32_t, N>& words, vec<float, N>& values) {
     if constexpr (C == coding::float12) {
-        const u32x4 exponent = std::bit_cast<u32x4>(139 - (words & 15)) << 23;  // 127 + 12 - n
-        return __builtin_convertvector(words >> 4, f32x4) * std::bit_cast<f32x4>(exponent);
+        const auto exponent = __builtin_bit_cast(vec<std::uint32_t, N>, 139 - (words & 15)) << 23;  // 127 + 12 - n
+        values = __builtin_convertvector(words >> 4, vec<float, N>) * __builtin_bit_cast(vec<float, N>, exponent);
     } else {
-        return __builtin_convertvector(words, f32x4);
+        values = __builtin_convertvector(words, vec<float, N>);
     }
 }
 
-template <coding C>
-inline void decode_four(const unsigned char* p, u32x4 flip, u32x4 zero_real, std::complex<float>* out) {
-    u32x4 samples;
-    std::memcpy(&samples, p, sizeof samples);
-    if constexpr (std::endian::native == std::endian::little)
-        samples = samples >> 24 | (samples >> 8 & 0xFF00u) | (samples << 8 & 0xFF0000u) | samples << 24;
-    const auto i = std::bit_cast<i32x4>(samples) >> 16;
-    const auto q = std::bit_cast<i32x4>(samples << 16) >> 16;
-    const auto keep = std::bit_cast<u32x4>((samples & value_bits<C>) != 0);
-    const u32x4 re = ((std::bit_cast<u32x4>(decode_words<C>(i)) ^ flip) & keep) | (zero_real & ~keep);
-    const u32x4 im = (std::bit_cast<u32x4>(decode_words<C>(q)) ^ flip) & keep;
-    const u32x4 first = __builtin_shufflevector(re, im, 0, 4, 1, 5);
-    const u32x4 second = __builtin_shufflevector(re, im, 2, 6, 3, 7);
-    std::memcpy(static_cast<void*>(out), &first, sizeof first);
-    std::memcpy(static_cast<void*>(out + 2), &second, sizeof second);
+template <coding C, int N>
+inline void decode_group(const unsigned char* p, const sample_rules& rules, int r, std::complex<float>* out) {
+    using samples = vec<std::uint64_t, N>;
+    vec<std::uint16_t, 2 * N> words;
+    std::memcpy(&words, p, sizeof words);
+    if constexpr (std::endian::native == std::endian::little) words = words << 8 | words >> 8;
+    vec<float, 2 * N> values;
+    decode_words<C, 2 * N>(
+        __builtin_convertvector(__builtin_bit_cast(vec<std::int16_t, 2 * N>, words), vec<std::int32_t, 2 * N>),
+        values);
+    samples flip, zero;
+    std::memcpy(&flip, rules.flip + 2 * r, sizeof flip);
+    std::memcpy(&zero, rules.zero + 2 * r, sizeof zero);
+    const samples parts = __builtin_bit_cast(samples, values) ^ flip;
+    const auto both_zero = __builtin_bit_cast(samples, (parts & 0x7FFFFFFF7FFFFFFFu) == 0);
+    const samples result = (parts & ~both_zero) | (zero & both_zero);
+    std::memcpy(static_cast<void*>(out + r), &result, sizeof result);
 }
 
-// A complete gate of R receivers: groups of four in vectors, the rest one
-// by one, (0,0) for the receivers above R.
+// A complete gate of R receivers: groups of eight and four in vectors, the
+// rest one by one, (0,0) for the receivers above R.
 template <coding C, int R>
 [[gnu::always_inline]] inline void decode_gate(const unsigned char* p, const sample_rules& rules, row& out) {
     int r = 0;
-    for (; r + 4 <= R; r += 4) {
-        u32x4 flip;
-        std::memcpy(&flip, rules.flip + r, sizeof flip);
-        decode_four<C>(p + sample_bytes * static_cast<std::size_t>(r), flip, u32x4{} + rules.zero_real,
-                       out + r);
-    }
-    for (; r < R; ++r)
-        out[r] = decode_sample<C>(p + sample_bytes * static_cast<std::size_t>(r), rules.flip[r],
-                                  rules.zero_real);
+    for (; r + 8 <= R; r += 8) decode_group<C, 8>(p + sample_bytes * static_cast<std::size_t>(r), rules, r, out);
+    for (; r + 4 <= R; r += 4) decode_group<C, 4>(p + sample_bytes * static_cast<std::size_t>(r), rules, r, out);
+    for (; r < R; ++r) out[r] = decode_sample<C>(p + sample_bytes * static_cast<std::size_t>(r), rules, r);
     for (; r < max_receivers; ++r) out[r] = {};
 }
 
 // The gate a short read cut: its first `count` samples, (0,0) for the rest.
 template <coding C>
-void decode_partial_gate(const unsigned char* p, int count, sample_rules rules, row& out) {
+void decode_partial_gate(const unsigned char* p, int count, const sample_rules& rules, row& out) {
     for (int r = 0; r < max_receivers; ++r)
-        out[r] = r < count ? decode_sample<C>(p + sample_bytes * static_cast<std::size_t>(r),
-                                              rules.flip[r], rules.zero_real)
+        out[r] = r < count ? decode_sample<C>(p + sample_bytes * static_cast<std::size_t>(r), rules, r)
                            : std::complex<float>{};
 }
 
 // Decodes `samples` complete samples, R receivers per gate, a trailing
-// partial gate included; returns the rows of iq written.
+// partial gate included; returns the rows of iq written. Also built for
+// AVX2, which is picked at run time where the processor has it.
 template <coding C, int R>
-std::int32_t decode_samples(const unsigned char* in, std::size_t samples,
-                            const sample_rules& rules, row* iq) {
+__attribute__((target_clones("avx2", "default")))
+std::int32_t decode_samples(const unsigned char* in, std::size_t samples, const sample_rules& rules, row* iq) {
     // A local copy: the compiler then knows that the stores into iq leave
     // the rules alone and keeps them in registers.
     const sample_rules local = rules;
@@ -149,8 +150,11 @@ constexpr std::array<std::array<decoder, max_receivers>, 2> decoders = {
 sample_rules rules_for(std::int32_t phase_flip_mask, bool float12) {
     sample_rules rules{};
     const auto mask = static_cast<std::uint32_t>(phase_flip_mask);
-    for (int r = 0; r < max_receivers; ++r) rules.flip[r] = (mask >> r & 1u) << 31;
-    rules.zero_real = std::bit_cast<std::uint32_t>(float12 ? 0.1f : 1.0f);
+    const std::uint32_t zero_real = std::bit_cast<std::uint32_t>(float12 ? 0.1f : 1.0f);
+    for (int r = 0; r < max_receivers; ++r) {
+        rules.flip[2 * r] = rules.flip[2 * r + 1] = (mask >> r & 1u) << 31;
+        rules.zero[2 * r] = zero_real;
+    }
     return rules;
 }
 

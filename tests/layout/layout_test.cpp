@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -207,6 +208,8 @@ TEST(LayoutPositions, TabsSkipsAndTrailingPositions) {
         {"('ab',T20)", {}, "ab"},
         {"(X,'a')", {}, " a"},
         {"('ab',T5,'')", {}, "ab  "},
+        {"(A,T10,A,T3,A)", {"ab", "", "Z"}, "abZ      "},
+        {"('abc',T2,5X,'d')", {}, "abc   d"},
         {"('#',1X,A)", {""}, "# "},
         {"('#',1X,A)", {}, "#"},
         {"('#',1X,A,T31,A)", {"label", ""}, "# label" + std::string(23, ' ')},
