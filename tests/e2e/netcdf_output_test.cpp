@@ -33,7 +33,9 @@ rawgen_settings sweep_file() {
 
 class nc_file {
 public:
-    explicit nc_file(const std::filesystem::path& path) { opened_ = nc_open(path.c_str(), NC_NOWRITE, &id_) == NC_NOERR; }
+    explicit nc_file(const std::filesystem::path& path) {
+        opened_ = nc_open(path.c_str(), NC_NOWRITE, &id_) == NC_NOERR;
+    }
     ~nc_file() {
         if (opened_) nc_close(id_);
     }

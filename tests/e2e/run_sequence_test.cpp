@@ -1,8 +1,6 @@
 // End-to-end runs of sondeproc: which pulses a column sums, RTI columns,
 // receiver sums and beams, shuffle selection, short files, block length,
 // refused inputs and the failures of the command line and the raw file.
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -290,6 +288,36 @@ TEST(RunSequence, FileEndingEarlyDropsTheBlockInProgress) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(end_counts(r.out), std::make_pair(std::string(c.npri), std::string(c.nfrq)));
         EXPECT_EQ(std::to_string(spectrum_rows(r.out).size()), c.nfrq);
+    }
+}
+
+// Reading stops at 3000 filled columns, and before a sweep block whose
+// columns would pass column 3000: with 7 steps a block, 428 blocks fill
+// 2996 columns and the 429th would reach 3003. Ending there, "# NPRI= "
+// shows one less than the pulses kept (1 pulse a step: 2996 and 3000).
+TEST(RunSequence, ColumnLimitStopsReadingBeforeTheBlock) {
+    struct limit_case {
+        const char* name;
+        int ramp_steps;
+        bool rti;
+        int blocks;
+        std::size_t columns;
+        const char* npri;
+    };
+    const limit_case cases[] = {
+        {"sweep of 7 steps", 7, false, 430, 2996, "2995"},
+        {"RTI", 1, true, 3001, 3000, "2999"},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        work_dir dir;
+        rawgen_settings s = small_file(1, 1, 1, c.ramp_steps, 1, c.blocks);
+        s.rti = c.rti;
+        dir.write_raw(s);
+        const run_result r = dir.run({c.rti ? "-R" : "-i", "-d", "-sa", "in.raw"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(spectrum_rows(r.out).size(), c.columns);
+        EXPECT_EQ(end_counts(r.out), std::make_pair(std::string(c.npri), std::to_string(c.columns)));
     }
 }
 
