@@ -146,6 +146,43 @@ TEST(LayoutReal, AgreesWithCorrectlyRoundedDigits) {
     }
 }
 
+// The field rules on top of the correctly rounded digits, for floats in
+// narrow fields: the zero before the point goes when the text is one
+// character too long, asterisks when it is still too long. Values are
+// drawn near the edges: ties k/8 and k/16, small negatives that round to
+// zero, and magnitudes around the largest that fit.
+TEST(LayoutReal, NarrowFieldsFollowTheFieldRules) {
+    std::mt19937_64 random(2468);
+    auto field = [](float x, int width, int decimals) {
+        char buf[64];
+        auto end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(x), std::chars_format::fixed,
+                                 decimals).ptr;
+        std::string text(buf, end);
+        if (decimals == 0) text += '.';
+        auto w = static_cast<std::size_t>(width);
+        std::size_t zero = text[0] == '-' ? 1 : 0;  // where a lone zero before the point would be
+        if (text.size() == w + 1 && decimals > 0 && text.compare(zero, 2, "0.") == 0) text.erase(zero, 1);
+        if (text.size() > w) return std::string(w, '*');
+        return std::string(w - text.size(), ' ') + text;
+    };
+    for (int i = 0; i < 50000; ++i) {
+        auto bits = random();
+        int decimals = static_cast<int>(bits % 8);
+        int width = decimals + 2 + static_cast<int>((bits >> 3) % 8);
+        double top = std::pow(10.0, width - decimals - 1);  // where the integer part stops fitting
+        float x = 0;
+        switch ((bits >> 6) % 4) {
+        case 0: x = static_cast<float>(static_cast<int>((bits >> 8) % 2001) - 1000) / 8.0f; break;
+        case 1: x = static_cast<float>(static_cast<int>((bits >> 8) % 2001) - 1000) / 16.0f; break;
+        case 2: x = -std::ldexp(static_cast<float>((bits >> 8) % 1000), -static_cast<int>(10 + (bits >> 20) % 20)); break;
+        default: x = static_cast<float>(top * (0.9 + 0.2 * static_cast<double>((bits >> 8) % 100000) / 1e5)) *
+                     ((bits >> 40) % 2 ? 1.0f : -1.0f);
+        }
+        std::string layout = "(F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
+        ASSERT_EQ(Layout(layout).format({x}), field(x, width, decimals) + "\n") << layout << ' ' << x;
+    }
+}
+
 TEST(LayoutInteger, AgreesWithDecimalDigits) {
     std::mt19937_64 random(6789);
     for (int i = 0; i < 20000; ++i) {
