@@ -107,7 +107,10 @@ public:
     bool write(const std::string& name) {
         const std::vector<signed char> bytesct = sct_bytes(record_.sct);
         int id = no_id;
-        if (step(nc_create(name.c_str(), NC_CLOBBER, &id))) {
+        // A buffer of a megabyte: the library's default of a few kilobytes
+        // writes a five-megabyte file in thousands of small writes and seeks.
+        std::size_t buffer_size = std::size_t{1} << 20;
+        if (step(nc__create(name.c_str(), NC_CLOBBER, 0, &buffer_size, &id))) {
             ncid_ = id;
             open_ = true;
         }

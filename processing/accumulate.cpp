@@ -29,23 +29,49 @@ bool block_fits(const accumulation_input& in) {
     return needed <= in.NPRIBLOCK;
 }
 
+// The columns a block fills after the nfrq filled so far: in sweep mode one
+// per frequency step, up to column 3000; in RTI mode one.
+std::int32_t block_columns(const accumulation_input& in, std::int32_t nfrq) {
+    if (in.rti_mode) return nfrq < max_columns ? 1 : 0;
+    return std::max(std::min(in.ramp_steps, max_columns - nfrq), std::int32_t{0});
+}
+
+// Gates 1 to `gates` of column kfrq := 0.
+void clear_column(ionogram& record, std::int32_t kfrq, std::int32_t gates) {
+    const auto c = static_cast<std::size_t>(kfrq - 1);
+    std::fill_n(record.total_power[c], gates, 0.0f);
+    std::fill_n(record.O_mode_power[c], gates, 0.0f);
+    std::fill_n(record.X_mode_power[c], gates, 0.0f);
+}
+
+void clear_block(const accumulation_input& in, std::int32_t gates, ionogram& record, std::int32_t nfrq) {
+    const std::int32_t g = std::clamp(gates, 0, max_range_gates);
+    for (std::int32_t c = 1; c <= block_columns(in, nfrq); ++c) clear_column(record, nfrq + c, g);
+}
+
+// The frequency step (from 1) whose column holds slot kpri of the block;
+// RTI mode counts its one column as step 1. 0: the slot is in no column.
+std::int32_t step_of(const accumulation_input& in, std::int32_t kpri) {
+    if (in.rti_mode) return kpri <= in.pulse_count ? 1 : 0;
+    if (kpri > std::int64_t{in.ramp_repeats} * in.ramp_steps * in.pulse_count) return 0;
+    return (kpri - 1) / in.pulse_count % in.ramp_steps + 1;
+}
+
 void start_column(block_walk& w, std::int32_t kfrq, std::int32_t nfrq, std::int32_t ifrq) {
     if (w.in.debug) {
         w.text.clear();
         append_free_format(w.text, {"KFRQ= ", kfrq, " NFRQ= ", nfrq, " IFRQ= ", ifrq});
         put(w.out, w.text);
     }
-    const auto c = static_cast<std::size_t>(kfrq - 1);
-    std::fill_n(w.record.total_power[c], w.gates, 0.0f);
-    std::fill_n(w.record.O_mode_power[c], w.gates, 0.0f);
-    std::fill_n(w.record.X_mode_power[c], w.gates, 0.0f);
+    if (!w.in.pulses_summed) clear_column(w.record, kfrq, w.gates);
 }
 
 void add_pulse(block_walk& w, std::int32_t kfrq, std::int32_t ifrq, std::int32_t iramp,
                std::int32_t ipulset, std::int32_t kpri, std::int32_t& isum) {
     const pri& slot = w.slots[kpri - 1];
     w.record.Frequency[kfrq - 1] = slot.frequency;
-    isum += powersum(w.in.coherent, w.in.rx_mask, kfrq, slot, w.in.rxbeam, w.record);
+    isum += w.in.pulses_summed ? summed_receivers(w.in.rx_mask, kfrq, slot)
+                               : powersum(w.in.coherent, w.in.rx_mask, kfrq, slot, w.in.rxbeam, w.record);
     if (w.in.debug) {
         const float seconds = static_cast<float>(std::clock()) / static_cast<float>(CLOCKS_PER_SEC);
         w.text.clear();
@@ -83,7 +109,7 @@ void set_time(block_walk& w, std::int32_t kfrq) {
 // of every ramp repeat. Returns the number of columns filled.
 std::int32_t sweep_columns(block_walk& w, std::int32_t nfrq) {
     const accumulation_input& in = w.in;
-    const std::int32_t steps = std::min(in.ramp_steps, max_columns - nfrq);
+    const std::int32_t steps = block_columns(in, nfrq);
     for (std::int32_t ifrq = 1; ifrq <= steps; ++ifrq) {
         const std::int32_t kfrq = nfrq + ifrq;
         start_column(w, kfrq, nfrq, ifrq);
@@ -98,7 +124,7 @@ std::int32_t sweep_columns(block_walk& w, std::int32_t nfrq) {
         finish_column(w, kfrq, isum);
         set_time(w, kfrq);
     }
-    return std::max(steps, std::int32_t{0});
+    return steps;
 }
 
 // RTI mode: the block is one pulse set and fills one column; the "-d" lines
@@ -106,7 +132,7 @@ std::int32_t sweep_columns(block_walk& w, std::int32_t nfrq) {
 // count.
 std::int32_t rti_column(block_walk& w, std::int32_t nfrq) {
     const accumulation_input& in = w.in;
-    if (nfrq >= max_columns) return 0;
+    if (block_columns(in, nfrq) == 0) return 0;
     const std::int32_t kfrq = nfrq + 1;
     start_column(w, kfrq, nfrq, 0);
     std::int32_t isum = 0;
@@ -134,6 +160,20 @@ void accumulate_block(const accumulation_input& in, pri* slots, ionogram& record
     block_walk w{in, slots, record, out, std::clamp(slots[0].gate_count, 0, max_range_gates), {}};
     nfrq += in.rti_mode ? rti_column(w, nfrq) : sweep_columns(w, nfrq);
     record.NumFrequency = std::max(record.NumFrequency, nfrq);
+}
+
+void accumulate_pulse(const accumulation_input& in, std::int32_t kpri, const pri& slot, ionogram& record,
+                      std::int32_t nfrq) {
+    if (nfrq < 0 || !block_fits(in)) return;
+    if (kpri == 1) clear_block(in, slot.gate_count, record, nfrq);
+    const std::int32_t step = step_of(in, kpri);
+    if (step < 1 || step > block_columns(in, nfrq)) return;
+    powersum(in.coherent, in.rx_mask, nfrq + step, slot, in.rxbeam, record);
+}
+
+void discard_block(const accumulation_input& in, std::int32_t gates, ionogram& record, std::int32_t nfrq) {
+    if (nfrq < 0 || !block_fits(in)) return;
+    clear_block(in, gates, record, nfrq);
 }
 
 }  // namespace sonde

@@ -25,6 +25,10 @@ struct accumulation_input {
     std::int32_t ramp_steps;   // frequency.ramp_steps
     std::int32_t ramp_repeats;  // and frequency.ramp_repeats
     rxbeam_array rxbeam;
+    // The read loop has added every pulse of the block to its column with
+    // accumulate_pulse: accumulate_block then counts, normalises and labels
+    // the columns without summing (and without clearing them first).
+    bool pulses_summed = false;
 
     // Hand-over points to the per-block signal routines, run when set (the
     // main flow passes sonde::simple_interferometer and sonde::dpdt): with
@@ -49,5 +53,20 @@ struct accumulation_input {
 // NPRIBLOCK) is left alone.
 void accumulate_block(const accumulation_input& in, pri* slots, ionogram& record,
                       std::int32_t& nfrq, std::FILE* out = stdout);
+
+// The sums of accumulate_block, a pulse at a time while the block is read,
+// so that each pulse is summed while its samples are still in the cache:
+// adds the kept pulse in `slot`, slot kpri of the block after the `nfrq`
+// columns filled so far, to its column. Called for kpri = 1 to NPRIBLOCK in
+// order, this adds the same values in the same order as accumulate_block;
+// the block's first pulse (kpri 1) first clears the block's columns at its
+// gates. A pulse that lies in no column of the block adds nothing.
+void accumulate_pulse(const accumulation_input& in, std::int32_t kpri, const pri& slot, ionogram& record,
+                      std::int32_t nfrq);
+
+// Clears the columns of a block that accumulate_pulse began but that is not
+// completed (a failed read drops it); `gates` is the gate count of its
+// first slot.
+void discard_block(const accumulation_input& in, std::int32_t gates, ionogram& record, std::int32_t nfrq);
 
 }  // namespace sonde

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <complex>
+#include <cstdint>
 #include <cstring>
 
 namespace sonde {
@@ -11,88 +13,160 @@ namespace {
 // The gates are independent, so eight of them are summed side by side in one
 // vector, each lane adding its gate's receivers in receiver order with the
 // same single-precision operations as a gate-by-gate loop: the results are
-// bit for bit those of the plain loop.
+// bit for bit those of the plain loop. (Vectors pass by reference: the
+// 32-byte ones have no fixed calling convention without AVX.)
 constexpr std::int32_t lanes = 8;
 using vfloat = float __attribute__((vector_size(lanes * sizeof(float))));
+using vint = std::int32_t __attribute__((vector_size(lanes * sizeof(float))));
+static_assert(max_gates % lanes == 0, "a group of gates never runs past the sample array");
 
-struct receiver_weights {
-    std::int32_t r;  // receiver index from 0
-    vfloat w1r, w1i, w2r, w2i;
-};
+// A beam weight of 0, 1, -1, +i or -i (every weight of the station tables)
+// makes each part of the product s x w = (I Re w - Q Im w, I Im w + Q Re w)
+// a part of s, negated or not, or zero: for finite samples exactly, so the
+// beam sums can add the parts themselves. (Only the sign of a zero sum can
+// differ, and the square that follows removes it.)
+enum class unit_weight : unsigned char { one, minus_one, plus_i, minus_i, zero, other };
+
+unit_weight unit_of(std::complex<float> w) {
+    const float re = w.real(), im = w.imag();
+    if (im == 0.0f && re == 1.0f) return unit_weight::one;
+    if (im == 0.0f && re == -1.0f) return unit_weight::minus_one;
+    if (re == 0.0f && im == 1.0f) return unit_weight::plus_i;
+    if (re == 0.0f && im == -1.0f) return unit_weight::minus_i;
+    if (re == 0.0f && im == 0.0f) return unit_weight::zero;
+    return unit_weight::other;
+}
 
 struct selection {
-    std::array<receiver_weights, max_receivers> rx;
-    std::int32_t count = 0;
+    bool summed[max_receivers];  // within rx_chan and selected by the mask
+    std::int32_t pairs;          // pairs of receivers up to the last one summed
+    std::int32_t count;
+    float w1r[max_receivers], w1i[max_receivers], w2r[max_receivers], w2i[max_receivers];
+    unit_weight unit1[max_receivers], unit2[max_receivers];
+    bool unit_weights;  // every summed receiver's two weights are units
 };
 
-selection selected_receivers(std::int32_t rx_mask, std::int32_t rx_chan,
-                             const rxbeam_array& rxbeam) {
-    selection sel;
+selection selected_receivers(std::int32_t rx_mask, std::int32_t rx_chan, const rxbeam_array& rxbeam) {
+    selection sel{};
+    sel.unit_weights = true;
     const std::int32_t last = std::clamp(rx_chan, std::int32_t{0}, std::int32_t{max_receivers});
     for (std::int32_t r = 0; r < last; ++r) {
         if (((rx_mask >> r) & 1) == 0) continue;
-        receiver_weights& w = sel.rx[static_cast<std::size_t>(sel.count++)];
-        w.r = r;
-        for (std::int32_t j = 0; j < lanes; ++j) {
-            w.w1r[j] = rxbeam[0][r].real();
-            w.w1i[j] = rxbeam[0][r].imag();
-            w.w2r[j] = rxbeam[1][r].real();
-            w.w2i[j] = rxbeam[1][r].imag();
-        }
+        sel.summed[r] = true;
+        sel.pairs = r / 2 + 1;
+        ++sel.count;
+        sel.w1r[r] = rxbeam[0][r].real();
+        sel.w1i[r] = rxbeam[0][r].imag();
+        sel.w2r[r] = rxbeam[1][r].real();
+        sel.w2i[r] = rxbeam[1][r].imag();
+        sel.unit1[r] = unit_of(rxbeam[0][r]);
+        sel.unit2[r] = unit_of(rxbeam[1][r]);
+        sel.unit_weights =
+            sel.unit_weights && sel.unit1[r] != unit_weight::other && sel.unit2[r] != unit_weight::other;
     }
     return sel;
 }
 
-// 8 x 8 transpose: m[g] holds one value of each receiver for gate g on entry
-// and one value of each gate for receiver g on exit.
-[[gnu::always_inline]] inline void transpose(vfloat (&m)[lanes]) {
-    vfloat a[lanes], b[lanes];
+// Gates to sum and a column of the record to add them to.
+bool sums_anything(std::int32_t kfrq, const pri& slot) {
+    return slot.gate_count >= 1 && kfrq >= 1 && kfrq <= max_columns;
+}
+
+// The parts of receivers a = 2k + 1 and b = 2k + 2 (k from 0) at gates
+// g0 + 1 to g0 + 8, one gate per lane. A gate holds the pair's parts in 16
+// bytes; a blend of two 32-byte loads puts them for gate j in the lower and
+// for gate j + 4 in the upper half of one vector, and in-lane shuffles then
+// finish the transpose. (The loads reach 16 bytes into the rows beside;
+// they stay within the samples of the group.)
+[[gnu::always_inline]] inline void pair_parts(const pri& slot, std::int32_t g0, std::int32_t k, vfloat (&i)[2],
+                                              vfloat (&q)[2]) {
+    const auto* samples = reinterpret_cast<const unsigned char*>(slot.iq);
+    const std::size_t pair_bytes = 2 * sizeof(std::complex<float>);
+    const std::size_t row_bytes = sizeof slot.iq[0];
+    // A select, which leaves the shuffle unit to the transpose below.
+    const vint lower_half{-1, -1, -1, -1, 0, 0, 0, 0};
+    vfloat v[4];  // v[j]: Ia Qa Ib Qb of gate g0 + j + 1, then of gate g0 + j + 5
 #pragma GCC unroll 4
-    for (std::int32_t g = 0; g < lanes; g += 2) {
-        a[g] = __builtin_shufflevector(m[g], m[g + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-        a[g + 1] = __builtin_shufflevector(m[g], m[g + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    for (std::int32_t j = 0; j < 4; ++j) {
+        const std::size_t low_at =
+            static_cast<std::size_t>(g0 + j) * row_bytes + static_cast<std::size_t>(k) * pair_bytes;
+        vfloat low, high;
+        std::memcpy(&low, samples + low_at, sizeof low);
+        std::memcpy(&high, samples + low_at + 4 * row_bytes - pair_bytes, sizeof high);
+        v[j] = lower_half ? low : high;
     }
-#pragma GCC unroll 2
-    for (std::int32_t g = 0; g < lanes; g += 4) {
-        b[g] = __builtin_shufflevector(a[g], a[g + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-        b[g + 1] = __builtin_shufflevector(a[g], a[g + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-        b[g + 2] = __builtin_shufflevector(a[g + 1], a[g + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-        b[g + 3] = __builtin_shufflevector(a[g + 1], a[g + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-    }
-#pragma GCC unroll 4
-    for (std::int32_t g = 0; g < lanes / 2; ++g) {
-        m[g] = __builtin_shufflevector(b[g], b[g + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-        m[g + 4] = __builtin_shufflevector(b[g], b[g + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    // Receiver a of gates 1, 2 | 5, 6 and of gates 3, 4 | 7, 8; then b.
+    const vfloat a12 = __builtin_shufflevector(v[0], v[1], 0, 1, 8, 9, 4, 5, 12, 13);
+    const vfloat a34 = __builtin_shufflevector(v[2], v[3], 0, 1, 8, 9, 4, 5, 12, 13);
+    const vfloat b12 = __builtin_shufflevector(v[0], v[1], 2, 3, 10, 11, 6, 7, 14, 15);
+    const vfloat b34 = __builtin_shufflevector(v[2], v[3], 2, 3, 10, 11, 6, 7, 14, 15);
+    i[0] = __builtin_shufflevector(a12, a34, 0, 2, 8, 10, 4, 6, 12, 14);
+    q[0] = __builtin_shufflevector(a12, a34, 1, 3, 9, 11, 5, 7, 13, 15);
+    i[1] = __builtin_shufflevector(b12, b34, 0, 2, 8, 10, 4, 6, 12, 14);
+    q[1] = __builtin_shufflevector(b12, b34, 1, 3, 9, 11, 5, 7, 13, 15);
+}
+
+struct gate_sums {
+    vfloat p{}, zr{}, zi{}, b1r{}, b1i{}, b2r{}, b2i{};
+};
+
+// Adds s x w to the beam sum (re, im): multiplied out, or, for a unit
+// weight, as a swap or a negation of the parts.
+template <bool Units>
+[[gnu::always_inline]] inline void add_product(vfloat& re, vfloat& im, const vfloat& i, const vfloat& q, float wr,
+                                               float wi, unit_weight unit) {
+    if constexpr (Units) {
+        switch (unit) {
+        case unit_weight::one: re = re + i; im = im + q; break;
+        case unit_weight::minus_one: re = re - i; im = im - q; break;
+        case unit_weight::plus_i: re = re - q; im = im + i; break;
+        case unit_weight::minus_i: re = re + q; im = im - i; break;
+        default: break;
+        }
+    } else {
+        re = re + (i * wr - q * wi);
+        im = im + (i * wi + q * wr);
     }
 }
 
-// Gates are taken in blocks of 64: first split into per-receiver vectors of
-// eight gates, then summed eight gates at a time over the receivers.
-constexpr std::int32_t block_groups = 8;
-constexpr std::int32_t block_gates = block_groups * lanes;
-static_assert(max_gates % block_gates == 0, "a block never runs past the sample array");
-
-struct sample_block {
-    vfloat i[block_groups][max_receivers];
-    vfloat q[block_groups][max_receivers];
-};
-
-__attribute__((target_clones("avx2", "default")))
-void split_block(const pri& slot, std::int32_t b0, sample_block& block) {
-    for (std::int32_t n = 0; n < block_groups; ++n) {
-        vfloat(&i)[lanes] = block.i[n];
-        vfloat(&q)[lanes] = block.q[n];
-#pragma GCC unroll 8
-        for (std::int32_t g = 0; g < lanes; ++g) {
-            vfloat lo, hi;  // receivers 1-4 and 5-8 as I, Q pairs
-            std::memcpy(&lo, &slot.iq[b0 + n * lanes + g][0], sizeof lo);
-            std::memcpy(&hi, &slot.iq[b0 + n * lanes + g][max_receivers / 2], sizeof hi);
-            i[g] = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
-            q[g] = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
-        }
-        transpose(i);
-        transpose(q);
+// Adds receiver r's samples: the incoherent power or the sample sum, as
+// the total needs, and the two beams.
+template <bool Coherent, bool Units>
+[[gnu::always_inline]] inline void add_receiver(gate_sums& s, const vfloat& i, const vfloat& q,
+                                                const selection& sel, std::int32_t r) {
+    if constexpr (Coherent) {
+        s.zr = s.zr + i;
+        s.zi = s.zi + q;
+    } else {
+        s.p = (s.p + i * i) + q * q;
     }
+    add_product<Units>(s.b1r, s.b1i, i, q, sel.w1r[r], sel.w1i[r], sel.unit1[r]);
+    add_product<Units>(s.b2r, s.b2i, i, q, sel.w2r[r], sel.w2i[r], sel.unit2[r]);
+}
+
+// The sums of the eight gates from g0 + 1.
+template <bool Coherent, bool Units>
+[[gnu::always_inline]] inline gate_sums sum_group(const pri& slot, const selection& sel, std::int32_t g0) {
+    gate_sums s;
+    for (std::int32_t k = 0; k < sel.pairs; ++k) {
+        vfloat i[2], q[2];
+        pair_parts(slot, g0, k, i, q);
+        if (sel.summed[2 * k]) add_receiver<Coherent, Units>(s, i[0], q[0], sel, 2 * k);
+        if (sel.summed[2 * k + 1]) add_receiver<Coherent, Units>(s, i[1], q[1], sel, 2 * k + 1);
+    }
+    return s;
+}
+
+// Whether every sample summed was finite: a sample that is not makes the
+// power sum (or the sample sum) infinite or NaN, and x - x is then NaN
+// rather than 0.
+template <bool Coherent>
+[[gnu::always_inline]] inline bool finite_samples(const gate_sums& s) {
+    using vbits = std::uint64_t __attribute__((vector_size(lanes * sizeof(float))));
+    const vbits nonzero = Coherent
+                              ? __builtin_bit_cast(vbits, s.zr - s.zr) | __builtin_bit_cast(vbits, s.zi - s.zi)
+                              : __builtin_bit_cast(vbits, s.p - s.p);
+    return (nonzero[0] | nonzero[1] | nonzero[2] | nonzero[3]) == 0;
 }
 
 // Loads and stores of the first `count` lanes (all eight but in the last
@@ -120,35 +194,37 @@ struct column_ref {
     float* x_mode;
 };
 
-// Adds gates b0 + 1 to b0 + `count` of the block to the column.
+// Adds `used` gates (up to eight) of the group at g0 to the column.
+template <bool Coherent>
+[[gnu::always_inline]] inline void add_to_column(const gate_sums& s, column_ref col, std::int32_t g0,
+                                                 std::int32_t used) {
+    vfloat t, o, x;
+    load_lanes(t, col.total + g0, used);
+    load_lanes(o, col.o_mode + g0, used);
+    load_lanes(x, col.x_mode + g0, used);
+    if constexpr (Coherent) {
+        t = (t + s.zr * s.zr) + s.zi * s.zi;
+    } else {
+        t = t + s.p;
+    }
+    o = o + (s.b1r * s.b1r + s.b1i * s.b1i);
+    x = x + (s.b2r * s.b2r + s.b2i * s.b2i);
+    store_lanes(col.total + g0, t, used);
+    store_lanes(col.o_mode + g0, o, used);
+    store_lanes(col.x_mode + g0, x, used);
+}
+
+// Adds gates 1 to `gates` of the slot to the column. With unit weights a
+// group of gates whose samples are not all finite is summed again with the
+// multiplications, which alone give the plain loop's NaN there.
+template <bool Coherent>
 __attribute__((target_clones("avx2", "default")))
-void sum_block(const sample_block& block, const selection& sel, bool coherent, column_ref col,
-               std::int32_t b0, std::int32_t count) {
-    for (std::int32_t n = 0; n * lanes < count; ++n) {
-        vfloat p{}, zr{}, zi{}, b1r{}, b1i{}, b2r{}, b2i{};
-        for (std::int32_t k = 0; k < sel.count; ++k) {
-            const receiver_weights& w = sel.rx[static_cast<std::size_t>(k)];
-            const vfloat i = block.i[n][w.r], q = block.q[n][w.r];
-            zr = zr + i;
-            zi = zi + q;
-            p = (p + i * i) + q * q;
-            b1r = b1r + (i * w.w1r - q * w.w1i);
-            b1i = b1i + (i * w.w1i + q * w.w1r);
-            b2r = b2r + (i * w.w2r - q * w.w2i);
-            b2i = b2i + (i * w.w2i + q * w.w2r);
-        }
-        const std::int32_t g0 = b0 + n * lanes;
-        const std::int32_t used = std::min(lanes, count - n * lanes);
-        vfloat t, o, x;
-        load_lanes(t, col.total + g0, used);
-        load_lanes(o, col.o_mode + g0, used);
-        load_lanes(x, col.x_mode + g0, used);
-        t = coherent ? (t + zr * zr) + zi * zi : t + p;
-        o = o + (b1r * b1r + b1i * b1i);
-        x = x + (b2r * b2r + b2i * b2i);
-        store_lanes(col.total + g0, t, used);
-        store_lanes(col.o_mode + g0, o, used);
-        store_lanes(col.x_mode + g0, x, used);
+void sum_gates(const pri& slot, const selection& sel, column_ref col, std::int32_t gates) {
+    for (std::int32_t g0 = 0; g0 < gates; g0 += lanes) {
+        gate_sums s;
+        if (sel.unit_weights) s = sum_group<Coherent, true>(slot, sel, g0);
+        if (!sel.unit_weights || !finite_samples<Coherent>(s)) s = sum_group<Coherent, false>(slot, sel, g0);
+        add_to_column<Coherent>(s, col, g0, std::min(lanes, gates - g0));
     }
 }
 
@@ -156,17 +232,22 @@ void sum_block(const sample_block& block, const selection& sel, bool coherent, c
 
 std::int32_t powersum(std::int32_t coherent, std::int32_t rx_mask, std::int32_t kfrq,
                       const pri& slot, const rxbeam_array& rxbeam, ionogram& record) {
-    const std::int32_t gates = std::min(slot.gate_count, std::int32_t{max_gates});
-    if (gates < 1 || kfrq < 1 || kfrq > max_columns) return 0;
+    if (!sums_anything(kfrq, slot)) return 0;
     const selection sel = selected_receivers(rx_mask, slot.rx_chan, rxbeam);
     const auto c = static_cast<std::size_t>(kfrq - 1);
     const column_ref col{record.total_power[c], record.O_mode_power[c], record.X_mode_power[c]};
-    sample_block block;
-    for (std::int32_t b0 = 0; b0 < gates; b0 += block_gates) {
-        split_block(slot, b0, block);
-        sum_block(block, sel, coherent != 0, col, b0, std::min(block_gates, gates - b0));
+    const std::int32_t gates = std::min(slot.gate_count, std::int32_t{max_gates});
+    if (coherent != 0) {
+        sum_gates<true>(slot, sel, col, gates);
+    } else {
+        sum_gates<false>(slot, sel, col, gates);
     }
     return sel.count;
+}
+
+std::int32_t summed_receivers(std::int32_t rx_mask, std::int32_t kfrq, const pri& slot) {
+    if (!sums_anything(kfrq, slot)) return 0;
+    return selected_receivers(rx_mask, slot.rx_chan, rxbeam_array{}).count;
 }
 
 }  // namespace sonde

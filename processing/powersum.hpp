@@ -21,4 +21,7 @@ namespace sonde {
 std::int32_t powersum(std::int32_t coherent, std::int32_t rx_mask, std::int32_t kfrq,
                       const pri& slot, const rxbeam_array& rxbeam, ionogram& record);
 
+// What powersum returns for these arguments, without summing anything.
+std::int32_t summed_receivers(std::int32_t rx_mask, std::int32_t kfrq, const pri& slot);
+
 }  // namespace sonde

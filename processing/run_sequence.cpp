@@ -41,11 +41,14 @@ namespace {
 
 constexpr std::int32_t max_block_length = 2048;
 
-// The 2048 pulse slots, allocated zero-filled once: pages are committed
-// only for the slots and gates a run uses.
+// The 2048 pulse slots and one reading slot (see slot_to_read), allocated
+// zero-filled once: pages are committed only for the slots and gates a run
+// uses.
 struct slot_storage {
-    zeroed_handle<std::array<pri, max_block_length>> slots = make_zeroed<std::array<pri, max_block_length>>();
+    using slot_array = std::array<pri, max_block_length + 1>;
+    zeroed_handle<slot_array> slots = make_zeroed<slot_array>();
     pri& operator()(std::int32_t k) { return (*slots)[static_cast<std::size_t>(k - 1)]; }  // slot k, from 1
+    pri& reading() { return (*slots)[max_block_length]; }
 };
 
 // Everything the main flow owns from start-up to the end of the run.
@@ -205,11 +208,51 @@ int start_up(run_state& run) {
     return -2;
 }
 
-// Reads pulses into slot kpri until the shuffle selection keeps one;
-// returns false when a read failed.
-bool read_kept_pulse(run_state& run, std::int32_t kpri) {
+bool accumulates(const run_settings& s) { return !s.raw_output && !s.stacked_output; }
+
+// The column accumulation of the run's blocks; the read loop sums each pulse
+// as soon as its per-pulse steps are done.
+accumulation_input accumulation(const run_state& run) {
     const run_settings& s = run.settings;
-    pri& slot = run.slot(kpri);
+    return {.coherent = s.coherent,
+            .rx_mask = s.rx_mask,
+            .rti_mode = s.rti_mode,
+            .interferometry = s.interferometry,
+            .dpdt_mode = s.dpdt_mode,
+            .debug = s.debug,
+            .power_floor = run.power_floor,
+            .NPRIBLOCK = run.NPRIBLOCK,
+            .pulse_count = run.table.frequency.pulse_count,
+            .ramp_steps = run.table.frequency.ramp_steps,
+            .ramp_repeats = run.table.frequency.ramp_repeats,
+            .rxbeam = run.rxbeam,
+            .pulses_summed = true,
+            .simple_interferometer = simple_interferometer,
+            .dpdt = dpdt};
+}
+
+// The slot that pulse kpri of a block is read and processed in. After its
+// per-pulse steps and its sum, a pulse's samples are read again only by the
+// block's "-I" and "-D" steps, in slots 1 to pulse_count. Every other pulse
+// goes through the one reading slot, which stays in the processor's cache;
+// slot kpri still gets the pulse's header, which the block's columns take
+// their frequency and time from.
+pri& slot_to_read(run_state& run, std::int32_t kpri) {
+    const run_settings& s = run.settings;
+    const bool block_reads_samples = accumulates(s) && (s.interferometry || s.dpdt_mode);
+    if (block_reads_samples && kpri <= run.table.frequency.pulse_count) return run.slot(kpri);
+    return run.slot.reading();
+}
+
+void fill_header(const run_state& run, pri& slot) {
+    mergetabs(run.table, run.pulse_table, run.record->Range0, slot);
+    if (run.settings.gate_override > 0) slot.gate_count = run.settings.gate_override;
+}
+
+// Reads pulses for slot kpri until the shuffle selection keeps one, into
+// `slot`; returns false when a read failed.
+bool read_kept_pulse(run_state& run, std::int32_t kpri, pri& slot) {
+    const run_settings& s = run.settings;
     for (bool skippri = true; skippri;) {
         ++run.numpri;
         clearpulsetab(run.pulse_table);
@@ -217,8 +260,8 @@ bool read_kept_pulse(run_state& run, std::int32_t kpri) {
         if (run.read_status != 0) return false;
         padpulsetext(run.pulse_table);
         if (s.verbose) listpulsetab(run.pulse_table, stdout);
-        mergetabs(run.table, run.pulse_table, run.record->Range0, slot);
-        if (s.gate_override > 0) slot.gate_count = s.gate_override;
+        fill_header(run, run.slot(kpri));
+        if (&slot != &run.slot(kpri)) fill_header(run, slot);
         run.read_status = getpulserec(run.raw, s.phase_flip_mask, run.table.receiver.word_format, slot);
         if (run.read_status != 0) return false;
         run.ishuffle = (run.numpri - 1) % s.numshuffle;
@@ -230,13 +273,21 @@ bool read_kept_pulse(run_state& run, std::int32_t kpri) {
     return true;
 }
 
-// Reads one block; returns false when reading ended inside it.
-bool read_block(run_state& run) {
+// Reads one block, summing each kept pulse into its column; returns false
+// when reading ended inside it, and then nothing of the block stays in a
+// column.
+bool read_block(run_state& run, const accumulation_input& in) {
+    const bool summing = accumulates(run.settings);
     for (std::int32_t kpri = 1; kpri <= run.NPRIBLOCK; ++kpri) {
         run.npri = kpri + std::int64_t{run.NPRIBLOCK} * run.block_count;
-        if (!read_kept_pulse(run, kpri)) return false;
+        pri& slot = slot_to_read(run, kpri);
+        if (!read_kept_pulse(run, kpri, slot)) {
+            if (summing) discard_block(in, run.slot(1).gate_count, *run.record, run.nfrq);
+            return false;
+        }
         run_pulse_steps(run.settings, std::string_view(run.record->URSI, sizeof run.record->URSI),
-                        run.record->epoch, run.slot(kpri), run.npri, run.work, stdout);
+                        run.record->epoch, slot, run.npri, run.work, stdout);
+        if (summing) accumulate_pulse(in, kpri, slot, *run.record, run.nfrq);
     }
     ++run.block_count;
     return true;
@@ -247,8 +298,7 @@ bool read_block(run_state& run) {
 bool room_for_block(const run_state& run) {
     const run_settings& s = run.settings;
     if (run.nfrq > max_columns - 1) return false;
-    const bool accumulates = !s.raw_output && !s.stacked_output;
-    if (accumulates && !s.rti_mode) return run.nfrq + std::int64_t{run.table.frequency.ramp_steps} <= max_columns;
+    if (accumulates(s) && !s.rti_mode) return run.nfrq + std::int64_t{run.table.frequency.ramp_steps} <= max_columns;
     return true;
 }
 
@@ -262,25 +312,11 @@ void read_loop(run_state& run) {
     run.numpri = 0;
     if (s.peak_output) print_peak_header(stdout);
 
+    const accumulation_input in = accumulation(run);
     while (run.read_status == 0 && room_for_block(run)) {
         debug_line(run, {"Time= ", date_text(), "CPUTIME= ", processor_time(), "NFRQ= ", run.nfrq});
-        if (!read_block(run)) break;
-        if (s.raw_output || s.stacked_output) continue;
-        const accumulation_input in{.coherent = s.coherent,
-                                    .rx_mask = s.rx_mask,
-                                    .rti_mode = s.rti_mode,
-                                    .interferometry = s.interferometry,
-                                    .dpdt_mode = s.dpdt_mode,
-                                    .debug = s.debug,
-                                    .power_floor = run.power_floor,
-                                    .NPRIBLOCK = run.NPRIBLOCK,
-                                    .pulse_count = run.table.frequency.pulse_count,
-                                    .ramp_steps = run.table.frequency.ramp_steps,
-                                    .ramp_repeats = run.table.frequency.ramp_repeats,
-                                    .rxbeam = run.rxbeam,
-                                    .simple_interferometer = simple_interferometer,
-                                    .dpdt = dpdt};
-        accumulate_block(in, &run.slot(1), *run.record, run.nfrq, stdout);
+        if (!read_block(run, in)) break;
+        if (accumulates(s)) accumulate_block(in, &run.slot(1), *run.record, run.nfrq, stdout);
     }
     run.npri -= 1;
     debug_line(run, {"End Read Loop ", date_text()});

@@ -57,13 +57,13 @@ inline std::complex<float> decode_sample(const unsigned char* p, const sample_ru
     return {std::bit_cast<float>(i), std::bit_cast<float>(q)};
 }
 
-// N consecutive samples at once in vectors of 2N lanes (GCC/Clang vector
-// extensions, lowered to whatever the target has). The lanes follow the
-// words, I, Q, I, Q ..., which is also the order of the decoded complex
-// samples, so every word becomes its float in place; viewed as N 64-bit
-// lanes, each lane is one sample. Same arithmetic as decode_sample, so the
-// results are bit-identical. (Vectors pass by reference: the 32-byte ones
-// have no fixed calling convention without AVX.)
+// Four or eight samples at once (GCC/Clang vector extensions, lowered to
+// whatever the target has). Every word is widened in its place, so the
+// lanes follow the words, I, Q, I, Q ..., which is also the order of the
+// decoded complex samples; viewed as 64-bit lanes, each lane is one sample.
+// Same arithmetic as decode_sample, so the results are bit-identical.
+// (Vectors pass by reference: the 32-byte ones have no fixed calling
+// convention without AVX.)
 template <class T, int N>
 struct vector_of {
     typedef T type __attribute__((vector_size(N * sizeof(T))));
@@ -81,16 +81,14 @@ inline void decode_words(const vec<std::int32_t, N>& words, vec<float, N>& value
     }
 }
 
-template <coding C, int N>
-inline void decode_group(const unsigned char* p, const sample_rules& rules, int r, std::complex<float>* out) {
-    using samples = vec<std::uint64_t, N>;
-    vec<std::uint16_t, 2 * N> words;
-    std::memcpy(&words, p, sizeof words);
-    if constexpr (std::endian::native == std::endian::little) words = words << 8 | words >> 8;
-    vec<float, 2 * N> values;
-    decode_words<C, 2 * N>(
-        __builtin_convertvector(__builtin_bit_cast(vec<std::int16_t, 2 * N>, words), vec<std::int32_t, 2 * N>),
-        values);
+// Four samples from their eight words, each word doubled into a 32-bit
+// lane, so that an arithmetic shift extends its sign.
+template <coding C>
+inline void decode_four(const vec<std::int16_t, 16>& doubled, const sample_rules& rules, int r,
+                        std::complex<float>* out) {
+    using samples = vec<std::uint64_t, 4>;
+    vec<float, 8> values;
+    decode_words<C, 8>(__builtin_bit_cast(vec<std::int32_t, 8>, doubled) >> 16, values);
     samples flip, zero;
     std::memcpy(&flip, rules.flip + 2 * r, sizeof flip);
     std::memcpy(&zero, rules.zero + 2 * r, sizeof zero);
@@ -98,6 +96,20 @@ inline void decode_group(const unsigned char* p, const sample_rules& rules, int 
     const auto both_zero = __builtin_bit_cast(samples, (parts & 0x7FFFFFFF7FFFFFFFu) == 0);
     const samples result = (parts & ~both_zero) | (zero & both_zero);
     std::memcpy(static_cast<void*>(out + r), &result, sizeof result);
+}
+
+// N (4 or 8) samples of receivers r + 1 to r + N.
+template <coding C, int N>
+inline void decode_group(const unsigned char* p, const sample_rules& rules, int r, std::complex<float>* out) {
+    vec<std::uint16_t, 2 * N> words;
+    std::memcpy(&words, p, sizeof words);
+    if constexpr (std::endian::native == std::endian::little) words = words << 8 | words >> 8;
+    const auto w = __builtin_bit_cast(vec<std::int16_t, 2 * N>, words);
+    decode_four<C>(__builtin_shufflevector(w, w, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7), rules, r, out);
+    if constexpr (N == 8) {
+        decode_four<C>(__builtin_shufflevector(w, w, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15),
+                       rules, r + 4, out);
+    }
 }
 
 // A complete gate of R receivers: groups of eight and four in vectors, the

@@ -201,6 +201,47 @@ TEST(RunSequence, ReceiverSumsAndBeams) {
 // step, so each kept pair makes one column; its TPeak (window gates 15-16)
 // is 40 dB for second copies, 20 dB for first copies, and
 // 10 log10((100 + 10000) / 2) = 37.03 dB for a mixed pair.
+// "-I" works on slots 1 to pulse_count of each block once the block is read.
+// Sweep blocks of 2 pulses x 3 steps x 2 repeats on 8 receivers, an echo of
+// 1000 at gate 1 whose phase turns by 0.5 rad from pulse to pulse of a block:
+// the lines of each block carry the frequency of its first step (2000 and
+// 2300 kHz) and, at gate 1, the phases of the block's first two pulses,
+// 0 and 0.5 rad (28.6 degrees), as receiver 8's phase.
+TEST(RunSequence, InterferometerSeesTheFirstPulseSetOfEachBlock) {
+    work_dir dir;
+    rawgen_settings s = small_file(2, 8, 2, 3, 2, 2);
+    s.constant = {{0.0f, 0.0f}};
+    rawgen_echo echo;
+    echo.gate = 1;
+    echo.amplitude = 1000.0f;
+    echo.phase_step = 0.5f;
+    s.echoes = {echo};
+    dir.write_raw(s);
+    const run_result r = dir.run({"-I", "in.raw"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // "(2(2I5, L5, 2I5, 5F8.1))": gate, baseline, wrap, b, a, phase of b,
+    // phase of a, frequency, mean and difference; 2 blocks x 2 pulses x 2 gates.
+    const std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 8u);
+    for (int block = 0; block < 2; ++block) {
+        for (int pulse = 0; pulse < 2; ++pulse) {
+            for (int gate = 1; gate <= 2; ++gate) {
+                SCOPED_TRACE("block " + std::to_string(block) + " pulse " + std::to_string(pulse) + " gate " +
+                             std::to_string(gate));
+                const auto f = fixed_fields(lines[static_cast<std::size_t>((block * 2 + pulse) * 2 + gate - 1)],
+                                            {5, 5, 5, 5, 5, 8, 8, 8});
+                EXPECT_EQ(f[0], std::to_string(gate));
+                EXPECT_EQ(f[3], "8");
+                EXPECT_EQ(f[7], block == 0 ? "2000.0" : "2300.0");
+                if (gate == 1) {
+                    EXPECT_EQ(f[5], pulse == 0 ? "0.0" : "28.6");
+                }
+            }
+        }
+    }
+}
+
 TEST(RunSequence, ShuffleSelectionKeepsOneInterleave) {
     struct shuffle_case {
         const char* name;

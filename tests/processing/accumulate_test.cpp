@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -208,6 +210,66 @@ TEST_F(Accumulate, BlockLargerThanItsSlotsIsLeftAlone) {
         accumulate_block(c.in, slots_, *record_, nfrq, stdout);
         EXPECT_EQ(nfrq, 40);
         EXPECT_EQ(record_->Frequency[40], 0.0f);
+    }
+}
+
+// Equal bit patterns.
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+TEST_F(Accumulate, PulsesSummedAsTheyAreReadGiveTheBlockColumns) {
+    std::mt19937 gen(77);
+    std::uniform_real_distribution<float> sample(-3000.0f, 3000.0f);
+    const std::int32_t gates = 37;
+    for (bool rti_mode : {false, true}) {
+        SCOPED_TRACE(rti_mode ? "rti" : "sweep");
+        const accumulation_input plain = rti_mode ? rti(6) : sweep(3, 4, 2);
+        for (int k = 1; k <= plain.NPRIBLOCK; ++k) {
+            fill_slot(k, 1000.0f + static_cast<float>(k), static_cast<float>(k), 5, gates, {});
+            for (int g = 0; g < gates; ++g) {
+                for (auto& v : slot(k).iq[g]) v = {sample(gen), sample(gen)};
+            }
+        }
+        // The block after columns 0 and after columns 100, these first
+        // holding left-overs that the first pulse clears.
+        std::int32_t nfrq = 0;
+        accumulate_block(plain, slots_, *record_, nfrq, stdout);
+        for (int c = 100; c < 104; ++c) record_->total_power[c][0] = record_->X_mode_power[c][gates - 1] = 9.0f;
+        accumulation_input summed = plain;
+        summed.pulses_summed = true;
+        std::int32_t later = 100;
+        for (int k = 1; k <= plain.NPRIBLOCK; ++k) accumulate_pulse(summed, k, slot(k), *record_, later);
+        accumulate_block(summed, slots_, *record_, later, stdout);
+
+        EXPECT_EQ(later - 100, nfrq);
+        for (int c = 0; c < nfrq; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(record_->NumAve[100 + c], record_->NumAve[c]);
+            EXPECT_EQ(record_->Frequency[100 + c], record_->Frequency[c]);
+            EXPECT_EQ(record_->Time[100 + c], record_->Time[c]);
+            int differences = 0;
+            for (int g = 1; g <= gates; ++g) {
+                differences += !same_bits(total(101 + c, g), total(1 + c, g));
+                differences += !same_bits(o_mode(101 + c, g), o_mode(1 + c, g));
+                differences += !same_bits(x_mode(101 + c, g), x_mode(1 + c, g));
+            }
+            EXPECT_EQ(differences, 0);
+        }
+    }
+}
+
+TEST_F(Accumulate, DiscardedBlockLeavesItsColumnsClear) {
+    for (int k = 1; k <= 4; ++k) fill_slot(k, 1.0f, 1.0f, 1, 3, {2, 0});
+    accumulation_input in = sweep(1, 2, 2);
+    in.pulses_summed = true;
+    for (int k = 1; k <= 3; ++k) accumulate_pulse(in, k, slot(k), *record_, 200);
+    EXPECT_EQ(total(201, 1), 8.0f);  // pulses 1 and 3
+    discard_block(in, 3, *record_, 200);
+    for (int kfrq : {201, 202}) {
+        for (int g = 1; g <= 3; ++g) {
+            EXPECT_EQ(total(kfrq, g), 0.0f);
+            EXPECT_EQ(o_mode(kfrq, g), 0.0f);
+            EXPECT_EQ(x_mode(kfrq, g), 0.0f);
+        }
     }
 }
 

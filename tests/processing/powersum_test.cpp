@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -205,13 +206,18 @@ TEST_F(PowerSum, MatchesThePlainLoopBitForBit) {
         return with_specials && pick(gen) < 3 ? specials[pick(gen) % 7] : sample(gen);
     };
 
+    // The station tables' weights: the products need no multiplication.
+    const std::complex<float> units[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0, 0}};
+
     auto slot = make_slot(8, 0);
     const std::int32_t gate_counts[] = {1, 7, 8, 9, 63, 64, 65, 130, 1000, 4096};
     int trial = 0;
     for (std::int32_t gates : gate_counts) {
-        for (int variant = 0; variant < 6; ++variant, ++trial) {
+        // Variants 0 and 6 to 9 take unit weights; 4 to 7 add infinities,
+        // NaNs and values whose squares overflow to the samples.
+        for (int variant = 0; variant < 10; ++variant, ++trial) {
             SCOPED_TRACE("gates " + std::to_string(gates) + " variant " + std::to_string(variant));
-            const bool with_specials = variant >= 4;
+            const bool with_specials = variant >= 4 && variant < 8;
             slot->gate_count = gates;
             slot->rx_chan = static_cast<std::int32_t>(pick(gen) % 9);
             for (int g = 0; g < max_gates; ++g) {
@@ -222,6 +228,11 @@ TEST_F(PowerSum, MatchesThePlainLoopBitForBit) {
                 for (auto& w : beam) w = {weight(gen), weight(gen)};
             }
             if (variant == 0) rxbeam = beams("BD840");
+            if (variant >= 6) {
+                for (auto& beam : rxbeam) {
+                    for (auto& w : beam) w = units[pick(gen) % 5];
+                }
+            }
             const std::int32_t mask = variant == 1 ? -1 : static_cast<std::int32_t>(gen());
             const std::int32_t coherent = variant % 2;
 
@@ -232,8 +243,9 @@ TEST_F(PowerSum, MatchesThePlainLoopBitForBit) {
                 record().O_mode_power[9][g] = record().O_mode_power[10][g] = o;
                 record().X_mode_power[9][g] = record().X_mode_power[10][g] = x;
             }
-            EXPECT_EQ(powersum(coherent, mask, 10, *slot, rxbeam, record()),
-                      reference_powersum(coherent, mask, 11, *slot, rxbeam, record()));
+            const std::int32_t summed = powersum(coherent, mask, 10, *slot, rxbeam, record());
+            EXPECT_EQ(summed, reference_powersum(coherent, mask, 11, *slot, rxbeam, record()));
+            EXPECT_EQ(summed_receivers(mask, 10, *slot), summed);
             int differences = 0;
             for (int g = 0; g < max_gates; ++g) {
                 differences += !same(total(10, g + 1), total(11, g + 1));
