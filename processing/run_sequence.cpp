@@ -92,6 +92,20 @@ bool file_exists(const std::string& name) {
     return !name.empty() && ::stat(name.c_str(), &info) == 0;
 }
 
+// Opens the raw file as a byte stream for reading. A directory opens on
+// this system but holds no bytes to read: it is refused like any file that
+// cannot be opened (errno says why).
+std::FILE* open_raw_file(const std::string& name) {
+    std::FILE* raw = std::fopen(name.c_str(), "rb");
+    struct stat info {};
+    if (raw != nullptr && ::fstat(::fileno(raw), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(raw);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return raw;
+}
+
 // Nearest integer, halves away from zero, held within the int32 range; a
 // value that is not a number gives 0.
 std::int64_t round_half_away(float x) {
@@ -168,7 +182,7 @@ int start_up(run_state& run) {
     }
     // The slots come zero-filled from their allocation: resetting them
     // again would only commit a gigabyte of zeros.
-    run.raw = std::fopen(s.input_file.c_str(), "rb");
+    run.raw = open_raw_file(s.input_file);
     if (run.raw == nullptr) {
         std::fprintf(stderr, "sondeproc: cannot open raw file %s: %s\n", s.input_file.c_str(), std::strerror(errno));
         return 2;

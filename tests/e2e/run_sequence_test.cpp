@@ -491,15 +491,15 @@ TEST(RunSequence, CommandLineAndFileFailures) {
     }
 }
 
-// A directory exists and opens, but yields no bytes: either the open is
-// refused (status 2, a message) or the sct cannot be read whole (status 1);
-// no table either way.
-TEST(RunSequence, DirectoryAsRawFile) {
+// A directory exists but is no byte stream to read: it is refused like a
+// file that cannot be opened, with a message naming it and status 2.
+TEST(RunSequence, DirectoryAsRawFileIsStatus2WithAMessage) {
     work_dir dir;
     std::filesystem::create_directory(dir.path("dir.raw"));
     const run_result r = dir.run({"-sa", "dir.raw"});
-    EXPECT_TRUE(r.status == 1 || r.status == 2) << r.status;
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("dir.raw"), std::string::npos) << r.err;
 }
 
 TEST(RunSequence, UnreadableRawFileIsStatus2WithAMessage) {
