@@ -1,11 +1,11 @@
 #include "processing/accumulate.hpp"
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 
 #include "layout/layout.hpp"
 #include "processing/powersum.hpp"
+#include "processing/run_clock.hpp"
 
 namespace sonde {
 
@@ -73,9 +73,8 @@ void add_pulse(block_walk& w, std::int32_t kfrq, std::int32_t ifrq, std::int32_t
     isum += w.in.pulses_summed ? summed_receivers(w.in.rx_mask, kfrq, slot)
                                : powersum(w.in.coherent, w.in.rx_mask, kfrq, slot, w.in.rxbeam, w.record);
     if (w.in.debug) {
-        const float seconds = static_cast<float>(std::clock()) / static_cast<float>(CLOCKS_PER_SEC);
         w.text.clear();
-        append_free_format(w.text, {"Time = ", seconds});
+        append_free_format(w.text, {"Time = ", processor_time()});
         append_free_format(w.text, {"KFRQ,IFRQ,IRAMP,IPULSET,ISUM,KPRI,PRI(KPRI)%Frequency"});
         append_free_format(w.text, {kfrq, ifrq, iramp, ipulset, isum, kpri, slot.frequency});
         put(w.out, w.text);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "layout/layout.hpp"
+#include "layout/line_sink.hpp"
 #include "ncwriter/write_netcdf3.hpp"
 #include "processing/modalfloor.hpp"
 #include "processing/run_clock.hpp"
@@ -11,14 +12,8 @@
 namespace sonde {
 namespace {
 
-// Output collects in a string and leaves in chunks of about a megabyte.
-constexpr std::size_t chunk = 1 << 20;
-
-void flush_if_full(std::string& text, std::FILE* out) {
-    if (text.size() < chunk) return;
-    put(out, text);
-    text.clear();
-}
+// The tables leave for the stream in chunks of about a megabyte.
+constexpr std::size_t table_chunk = std::size_t{1} << 20;
 
 // Range of a gate reported by the estimator; a gate it did not report
 // (an empty window) has no range and gives 0.0.
@@ -58,13 +53,12 @@ void estimate(const finish_input& in, std::int32_t i, const float* profile, std:
 
 void dump_column(const finish_input& in, std::int32_t i, const ionogram& record, std::FILE* out) {
     static const Layout dump("(2I4,3F12.2)");
-    std::string text;
+    line_sink sink(out, table_chunk);
     for (std::int32_t g = 1; g <= in.gates; ++g) {
-        dump.write(text, {i, g, record.total_power[i - 1][g - 1], record.O_mode_power[i - 1][g - 1],
-                          record.X_mode_power[i - 1][g - 1]});
-        flush_if_full(text, out);
+        dump.write(sink.text(), {i, g, record.total_power[i - 1][g - 1], record.O_mode_power[i - 1][g - 1],
+                                 record.X_mode_power[i - 1][g - 1]});
+        sink.line_done();
     }
-    put(out, text);
 }
 
 void to_decibels(float* column, std::int32_t gates) {
@@ -107,8 +101,8 @@ void print_ionogram_table(const finish_input& in, const ionogram& record, std::F
     static const Layout header("('#',A7,A8,1X,4A12,A8,8A8)");
     static const Layout row("(2I8,1X,4F12.5, F8.2, 8F8.2)");
     const run_settings& s = *in.settings;
-    std::string text;
-    text.reserve(chunk + 4096);
+    line_sink sink(out, table_chunk);
+    std::string& text = sink.text();
     for (std::int32_t i = 1; i <= in.nfrq; ++i) {
         header.write(text, {"IFRQ", "IRNG", "UT_Time", "dt", "Freq", "Range", "TPower", "TSNR", "OPower", "OSNR",
                             "XPower", "XSNR", "DPDT", "DPDTv"});
@@ -126,18 +120,18 @@ void print_ionogram_table(const finish_input& in, const ionogram& record, std::F
             const float x = record.X_mode_power[i - 1][g - 1];
             row.write(text, {i, g, time, dt, mhz, record.Range[g - 1], t, t - t_noise, o, o - o_noise, x, x - x_noise,
                              record.doppler_mean[i - 1][g - 1], std::sqrt(record.doppler_variance[i - 1][g - 1])});
-            flush_if_full(text, out);
+            sink.line_done();
         }
         if (s.blank_freq) text += '\n';
     }
-    put(out, text);
 }
 
 void print_spectrum_table(const finish_input& in, const ionogram& record, std::FILE* out) {
     static const Layout header("('#',A11,A12,A4,3(5A9))");
     static const Layout row("(2F12.5,I4,3(5F9.2))");
     const run_settings& s = *in.settings;
-    std::string text;
+    line_sink sink(out, table_chunk);
+    std::string& text = sink.text();
     header.write(text, {"Time", "Freq", "Rx", "TMin", "TMinRng", "TNoise", "TPeak", "TPeakRng", "OMin", "OMinRng",
                         "ONoise", "OPeak", "OPeakRng", "XMin", "XMinRng", "XNoise", "XPeak", "XPeakRng"});
     for (std::int32_t i = 1; i <= in.nfrq; ++i) {
@@ -150,10 +144,9 @@ void print_spectrum_table(const finish_input& in, const ionogram& record, std::F
                          record.X_mode_min[c], record.X_mode_min_range[c], record.X_mode_noise[c],
                          record.X_mode_peak[c], record.X_mode_peak_range[c]});
         if (s.blank_freq) text += '\n';
-        flush_if_full(text, out);
+        sink.line_done();
     }
     text += '\n';
-    put(out, text);
 }
 
 int finish(const finish_input& in, ionogram& record) {

@@ -8,37 +8,13 @@
 #include <vector>
 
 #include "layout/layout.hpp"
+#include "layout/line_sink.hpp"
 #include "processing/calibrate.hpp"
 #include "processing/peakpri.hpp"
 
 namespace sonde {
 
 namespace {
-
-// Lines of one call gather in a buffer that keeps its capacity from pulse to
-// pulse and goes out in chunks: a raw listing can run to millions of lines.
-class line_sink {
-public:
-    explicit line_sink(std::FILE* out) : out_(out) { text_.clear(); }
-    std::string& text() { return text_; }
-    void blank_line() { text_ += '\n'; }
-    void line_done() {
-        if (text_.size() >= chunk_size) flush();
-    }
-    void flush() {
-        put(out_, text_);
-        text_.clear();
-    }
-
-private:
-    static constexpr std::size_t chunk_size = std::size_t{1} << 16;
-    static std::string& buffer() {
-        static thread_local std::string b;
-        return b;
-    }
-    std::FILE* out_;
-    std::string& text_ = buffer();
-};
 
 std::int32_t receivers_of(const pri& slot) { return std::clamp(slot.rx_chan, 0, max_receivers); }
 std::int32_t gates_of(const pri& slot) { return std::clamp(slot.gate_count, 0, max_gates); }
@@ -80,8 +56,8 @@ gate_span listed_gates(const run_settings& settings, std::int32_t gates) {
 }
 
 void blank_lines(const run_settings& settings, line_sink& sink) {
-    if (settings.blank_ascan) sink.blank_line();
-    if (settings.blank_pri) sink.blank_line();
+    if (settings.blank_ascan) sink.text() += '\n';
+    if (settings.blank_pri) sink.text() += '\n';
 }
 
 // The layout of the peak and the stacked lines, and of their header.
@@ -178,9 +154,9 @@ void raw_listing(const run_settings& settings, const pri& slot, std::int64_t npr
                                        v.m, v.p});
             sink.line_done();
         }
-        if (settings.blank_ascan) sink.blank_line();
+        if (settings.blank_ascan) sink.text() += '\n';
     }
-    if (settings.blank_pri) sink.blank_line();
+    if (settings.blank_pri) sink.text() += '\n';
 }
 
 void stacked_listing(const run_settings& settings, const pri& slot, std::int64_t npri, pulse_work& work,
@@ -211,7 +187,6 @@ void run_pulse_steps(const run_settings& settings, std::string_view ursi, std::i
     const bool listed = settings.list_first <= npri && npri <= settings.list_last;
     if (settings.raw_output && listed) raw_listing(settings, slot, npri, sink);
     if (settings.stacked_output && listed) stacked_listing(settings, slot, npri, work, sink);
-    sink.flush();
 }
 
 }  // namespace sonde

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layout/layout.hpp"
+#include "layout/line_sink.hpp"
 
 namespace sonde {
 
@@ -17,9 +18,6 @@ constexpr float degrees_per_radian = 57.295776f;
 
 // Baseline k (from 1) joins receiver a = mapa[k-1] and b = mapa[k+1].
 constexpr std::array<std::int32_t, 4> mapa{6, 5, 8, 7};
-
-// Lines are handed to the stream in pieces of about this many bytes.
-constexpr std::size_t chunk_size = 1 << 16;
 
 struct baseline {
     std::int32_t a, b;  // receivers from 1
@@ -57,9 +55,7 @@ void simple_interferometer(pri& slot, std::FILE* out) {
     const std::int32_t gates = std::clamp(slot.gate_count, 0, max_gates);
     const std::int32_t receivers = std::clamp(slot.rx_chan, 0, max_receivers);
 
-    // Kept between calls so that a pulse allocates nothing once it has grown.
-    thread_local std::string text;
-    text.clear();
+    line_sink sink(out);
     for (std::int32_t g = 0; g < gates; ++g) {
         float(&phase)[max_receivers] = slot.rx_phase[g];
         for (std::int32_t r = 0; r < receivers; ++r) {
@@ -73,16 +69,12 @@ void simple_interferometer(pri& slot, std::FILE* out) {
         const auto deg = [&](std::int32_t receiver) {
             return phase[receiver - 1] * degrees_per_radian;
         };
-        line.write(text, {g + 1, 1, b1.wrap, b1.b, b1.a, deg(b1.b), deg(b1.a), slot.frequency,
+        line.write(sink.text(), {g + 1, 1, b1.wrap, b1.b, b1.a, deg(b1.b), deg(b1.a), slot.frequency,
                           b1.p0 * degrees_per_radian, b1.dp * degrees_per_radian,
                           g + 1, 2, b2.wrap, b2.b, b2.a, deg(b2.b), deg(b2.a), slot.frequency,
                           b2.p0 * degrees_per_radian, b2.dp * degrees_per_radian});
-        if (text.size() >= chunk_size) {
-            put(out, text);
-            text.clear();
-        }
+        sink.line_done();
     }
-    if (!text.empty()) put(out, text);
 }
 
 }  // namespace sonde

@@ -17,6 +17,7 @@
 
 #include "ncwriter/write_netcdf3.hpp"
 #include "processing/ionogram.hpp"
+#include "tests/output_capture.hpp"
 #include "records/clearconftab.hpp"
 
 namespace sonde {
@@ -130,28 +131,6 @@ void prime_read(ionogram& r) {
         r.Has_SPGR = r.Has_Zenith = r.Has_Azimuth = r.Has_Coherence = unset_flag;
 }
 
-// Standard error of `action`, line by line.
-std::vector<std::string> capture_stderr(const std::function<void()>& action) {
-    std::fflush(stderr);
-    std::FILE* capture = std::tmpfile();
-    const int saved = dup(2);
-    dup2(fileno(capture), 2);
-    action();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::rewind(capture);
-    std::vector<std::string> lines;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, capture)) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        lines.push_back(line);
-    }
-    std::fclose(capture);
-    return lines;
-}
-
 // A classic file made with the library directly, for shapes the writer never makes.
 struct HandVariable {
     std::string name;
@@ -223,14 +202,14 @@ protected:
         const std::string file = path(name);
         std::vector<std::string> errors;
         bool complete = false;
-        errors = capture_stderr([&] { complete = write_netcdf3(file, *written_); });
+        errors = fixture::stderr_lines([&] { complete = write_netcdf3(file, *written_); });
         EXPECT_TRUE(complete);
         EXPECT_EQ(errors, std::vector<std::string>{});
         return file;
     }
 
     static std::vector<std::string> load(const std::string& file) {
-        return capture_stderr([&] { load_sweepfile(file, *read_); });
+        return fixture::stderr_lines([&] { load_sweepfile(file, *read_); });
     }
 
     // The sct after a read: the caller's reset, version and size from the file.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "processing/ionogram.hpp"
+#include "tests/output_capture.hpp"
 #include "records/sct_image.hpp"
 #include "records/sct_members.hpp"
 
@@ -93,28 +94,6 @@ void set_up_record(ionogram& r) {
     r.Has_VLoS = r.Has_Doppler = r.Has_SPGR = r.Has_Zenith = r.Has_Azimuth = r.Has_Coherence = 0;
 }
 
-// Standard error of `action`, line by line.
-std::vector<std::string> capture_stderr(const std::function<void()>& action) {
-    std::fflush(stderr);
-    std::FILE* capture = std::tmpfile();
-    const int saved = dup(2);
-    dup2(fileno(capture), 2);
-    action();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::rewind(capture);
-    std::vector<std::string> lines;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, capture)) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        lines.push_back(line);
-    }
-    std::fclose(capture);
-    return lines;
-}
-
 struct WriteResult {
     bool complete;
     std::vector<std::string> errors;
@@ -122,7 +101,7 @@ struct WriteResult {
 
 WriteResult write_file(const std::string& path, const ionogram& record) {
     WriteResult result{};
-    result.errors = capture_stderr([&] { result.complete = write_netcdf3(path, record); });
+    result.errors = fixture::stderr_lines([&] { result.complete = write_netcdf3(path, record); });
     if (fs::exists(path)) {
         const std::string command = "ncdump -h '" + path + "' > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;

@@ -7,18 +7,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/output_capture.hpp"
 
 namespace sonde {
 namespace {
-
-std::string read_back(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return text;
-}
 
 struct parsed {
     cmdline_outcome outcome{};
@@ -32,12 +24,12 @@ parsed parse(const std::vector<std::string>& args) {
     std::vector<const char*> argv{"sondeproc"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
     parsed p;
-    p.outcome = read_command_line(static_cast<int>(argv.size() - 1), argv.data(), p.settings, out, err);
-    p.out = read_back(out);
-    p.err = read_back(err);
+    p.out = fixture::text_written([&](std::FILE* out) {
+        p.err = fixture::text_written([&](std::FILE* err) {
+            p.outcome = read_command_line(static_cast<int>(argv.size() - 1), argv.data(), p.settings, out, err);
+        });
+    });
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/output_capture.hpp"
 
 namespace sonde {
 namespace {
@@ -33,22 +34,11 @@ std::unique_ptr<pri> make_pulse(std::int32_t rx_chan, std::int32_t gate_count) {
 
 void set(pri& slot, int r, int g, cfloat s) { slot.iq[g - 1][r - 1] = s; }
 
-std::string read_back(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
 // Output of the steps on pulse `npri`; each line without its '\n'.
 std::vector<std::string> steps(const run_settings& settings, pri& slot, std::int64_t npri, pulse_work& work,
                                std::string_view ursi = "XX000") {
-    std::FILE* f = std::tmpfile();
-    run_pulse_steps(settings, ursi, 0, slot, npri, work, f);
-    const std::string text = read_back(f);
+    const std::string text =
+        fixture::text_written([&](std::FILE* f) { run_pulse_steps(settings, ursi, 0, slot, npri, work, f); });
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find('\n', start);
@@ -107,9 +97,7 @@ run_settings listing(bool raw, std::int32_t first = 1, std::int32_t last = 100) 
 }
 
 TEST(PulseSteps, HeadersAndTheirTitleColumns) {
-    std::FILE* f = std::tmpfile();
-    print_peak_header(f);
-    const std::string peak = read_back(f);
+    const std::string peak = fixture::text_written(print_peak_header);
     ASSERT_EQ(peak.size(), 427u);
     EXPECT_EQ(peak.back(), '\n');
     EXPECT_EQ(peak[0], '#');

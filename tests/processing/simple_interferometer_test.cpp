@@ -7,25 +7,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include "tests/output_capture.hpp"
 
 namespace sonde {
 namespace {
 
 std::string run(pri& slot) {
-    std::FILE* out = std::tmpfile();
-    if (out == nullptr) {
-        ADD_FAILURE() << "no temporary file";
-        return {};
-    }
-    simple_interferometer(slot, out);
-    std::rewind(out);
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) {
-        text.append(buffer, n);
-    }
-    std::fclose(out);
-    return text;
+    return fixture::text_written([&](std::FILE* out) { simple_interferometer(slot, out); });
 }
 
 std::unique_ptr<pri> make_slot(int rx_chan, int gate_count) {
