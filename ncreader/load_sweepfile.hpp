@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 
 namespace sonde {
 

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 
 namespace sonde {
 

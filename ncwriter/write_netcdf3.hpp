@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 
 namespace sonde {
 

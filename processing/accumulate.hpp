@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 #include "processing/setrxbeams.hpp"
 #include "records/pri.hpp"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "processing/cmdline.hpp"
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 
 namespace sonde {
 

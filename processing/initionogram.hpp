@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 #include "records/sct.hpp"
 
 namespace sonde {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 #include "processing/setrxbeams.hpp"
 #include "records/pri.hpp"
 

@@ -1,6 +1,6 @@
 #include "processing/run_limits.hpp"
 
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 #include "records/pri.hpp"
 
 namespace sonde {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ncwriter/write_netcdf3.hpp"
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 #include "tests/output_capture.hpp"
 #include "records/clearconftab.hpp"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "processing/ionogram.hpp"
+#include "records/ionogram.hpp"
 #include "tests/output_capture.hpp"
 #include "records/sct_image.hpp"
 #include "records/sct_members.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "layout/layout.hpp"
-#include "processing/ionogram_storage.hpp"
+#include "records/ionogram_storage.hpp"
 
 namespace sonde {
 namespace {

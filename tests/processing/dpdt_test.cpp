@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "processing/ionogram_storage.hpp"
+#include "records/ionogram_storage.hpp"
 
 namespace sonde {
 namespace {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "processing/ionogram_storage.hpp"
+#include "records/ionogram_storage.hpp"
 #include "tests/processing/ionogram_fixture.hpp"
 
 namespace sonde {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "processing/ionogram_storage.hpp"
+#include "records/ionogram_storage.hpp"
 
 namespace sonde {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "processing/ionogram_storage.hpp"
+#include "records/ionogram_storage.hpp"
 #include "tests/processing/ionogram_fixture.hpp"
 
 namespace sonde {

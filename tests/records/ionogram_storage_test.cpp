@@ -1,4 +1,4 @@
-#include "processing/ionogram_storage.hpp"
+#include "records/ionogram_storage.hpp"
 
 #include <gtest/gtest.h>
 
