@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ public:
         std::vector<float> values(count);
         EXPECT_EQ(nc_get_var_float(id_, variable(name), values.data()), NC_NOERR) << name;
         return values;
+    }
+
+    std::string global_text(const char* name) const {
+        std::size_t length = 0;
+        EXPECT_EQ(nc_inq_attlen(id_, NC_GLOBAL, name, &length), NC_NOERR) << name;
+        std::string text(length, '?');
+        EXPECT_EQ(nc_get_att_text(id_, NC_GLOBAL, name, text.data()), NC_NOERR) << name;
+        return text;
     }
 
 private:
@@ -132,6 +141,33 @@ TEST(NetcdfOutput, SecondUnlimitedDimensionIsTheOnlyError) {
     const nc_file file(dir.path("out.nc"));
     ASSERT_TRUE(file.opened());
     EXPECT_EQ(file.ints("NumAve", 4), (std::vector<int>{128, 128, 128, 128}));
+}
+
+// The file's mode and title come from "Config.txt" in the working
+// directory, or with "-cf" from the file it names instead; the mode of the
+// 8 x 4 x 4 sweep is "Polvane21 B-mode" when no metadata file sets it.
+TEST(NetcdfOutput, MetadataFileSetsModeAndTitle) {
+    work_dir dir;
+    dir.write_raw(sweep_file());
+    std::ofstream(dir.path("Config.txt")) << "Mode = Config mode\nTitle = Config title\n";
+    std::ofstream(dir.path("meta.txt")) << "Title = Evening sweep # test\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* mode;
+        const char* title;
+    } cases[] = {
+        {{"-sa", "-N", "out.nc", "in.raw"}, "Config mode", "Config title"},
+        {{"-sa", "-N", "out.nc", "-cf", "meta.txt", "in.raw"}, "Polvane21 B-mode", "Evening sweep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const run_result r = dir.run(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const nc_file file(dir.path("out.nc"));
+        ASSERT_TRUE(file.opened());
+        EXPECT_EQ(file.global_text("mode"), c.mode);
+        EXPECT_EQ(file.global_text("title"), c.title);
+    }
 }
 
 }  // namespace

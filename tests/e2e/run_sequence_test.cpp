@@ -484,6 +484,12 @@ TEST(RunSequence, CommandLineAndFileFailures) {
         {"-S not an integer", {"-S", "2.5", "in.raw"}, 2, "", true},
         {"-t not a real, then -h", {"-t", "abc", "-h"}, 2, "", true},
         {"value option last", {"in.raw", "-S"}, 2, "", true},
+        // a metadata file named by -cf must open; the command line is read
+        // before the raw file is looked for
+        {"-cf names no file", {"-cf", "absent.txt", "in.raw"}, 2, "", true},
+        {"-cf names no file, no raw file", {"-cf", "absent.txt"}, 2, "", true},
+        {"-cf names a directory", {"-cf", ".", "in.raw"}, 2, "", true},
+        {"-cf last", {"in.raw", "-cf"}, 2, "", true},
     };
     work_dir dir;
     dir.write_raw(small_file(16, 1, 2, 1, 1, 1));

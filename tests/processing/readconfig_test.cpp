@@ -121,8 +121,9 @@ TEST_F(ReadConfig, MissingFileChangesNothing) {
     EXPECT_EQ(text(record->title), default_title);
 }
 
-TEST_F(ReadConfig, NameWithoutTrailingBlanks) {
-    const std::string path = directory + "/Named.txt";
+// The name is used whole, however long, without its trailing blanks.
+TEST_F(ReadConfig, NameWholeWithoutTrailingBlanks) {
+    const std::string path = directory + "/" + std::string(150, 'n') + ".txt";
     std::FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("Title = Named\n", file);
