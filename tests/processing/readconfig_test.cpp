@@ -24,8 +24,8 @@ class ReadConfig : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         record = make_ionogram();
-        char pattern[] = "/tmp/readconfig_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "readconfig_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory = pattern;
     }
     static void TearDownTestSuite() {
