@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -387,9 +388,10 @@ TEST(CommandLine, FaultyValueEndsWithStatusTwo) {
 // file that cannot be opened ends the run with status 2 once the command
 // line is read, so a later "-h" still prints the usage text.
 TEST(CommandLine, MetadataFileOption) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "cmdline_test_cf";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "folder");
+    std::string pattern = (std::filesystem::temp_directory_path() / "cmdline_test_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    std::filesystem::create_directory(dir / "folder");
     const std::string meta = (dir / (std::string(130, 'm') + ".txt")).string();
     std::ofstream(meta) << "Title = Named\n";
 

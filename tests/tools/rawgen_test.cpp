@@ -547,9 +547,9 @@ TEST(RawgenProgram, BadOptionsGiveStatus2AndAMessage) {
 
 // "-h" and "--help" print the usage on standard output and write no file.
 TEST(RawgenProgram, HelpPrintsTheUsageAndWritesNothing) {
-    const std::filesystem::path dir = testing::TempDir() + "rawgen_help";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directory(dir);
+    std::string pattern = (std::filesystem::temp_directory_path() / "rawgen_help_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
     for (const std::string option : {"-h", "--help"}) {
         SCOPED_TRACE(option);
         const std::string command = "cd '" + dir.string() + "' && " + RAWGEN_EXE + " " + option + " > usage.txt";
