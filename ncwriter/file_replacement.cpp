@@ -51,9 +51,13 @@ file_replacement::file_replacement(const std::string& name) {
         refusal_ = "not written: '" + name + "' is " + kind_of(existing.st_mode) + ", not a regular file";
         return;
     }
+    if (name.empty()) {
+        status_ = ENOENT;
+        return;
+    }
     // A file that may not be written is not replaced either.
-    if (name.empty() || (exists && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0)) {
-        status_ = name.empty() ? ENOENT : errno;
+    if (exists && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
+        status_ = errno;
         return;
     }
     target_ = name;
