@@ -407,7 +407,8 @@ TEST(CommandLine, MetadataFileOption) {
     for (const std::string& bad : {(dir / "absent.txt").string(), (dir / "folder").string(), std::string("  ")}) {
         SCOPED_TRACE("-cf [" + bad + "]");
         // status 2 also when no raw file is named
-        for (const auto& args : {std::vector<std::string>{"-cf", bad, "raw.dat"}, std::vector<std::string>{"-cf", bad}}) {
+        using arguments = std::vector<std::string>;
+        for (const arguments& args : {arguments{"-cf", bad, "raw.dat"}, arguments{"-cf", bad}}) {
             const parsed p = parse(args);
             EXPECT_FALSE(p.outcome.run);
             EXPECT_EQ(p.outcome.status, 2);
