@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ncwriter/file_replacement.hpp"
 #include "ncwriter/nc_report.hpp"
 #include "ncwriter/ncschema.hpp"
 #include "records/sct_image.hpp"
@@ -104,13 +105,12 @@ public:
         if (open_) nc_close(ncid_);
     }
 
-    bool write(const std::string& name) {
+    // Writes the file under the temporary name of `output` and renames it
+    // onto the requested name when every call succeeded.
+    bool write(file_replacement& output) {
         const std::vector<signed char> bytesct = sct_bytes(record_.sct);
         int id = no_id;
-        // A buffer of a megabyte: the library's default of a few kilobytes
-        // writes a five-megabyte file in thousands of small writes and seeks.
-        std::size_t buffer_size = std::size_t{1} << 20;
-        if (step(nc__create(name.c_str(), NC_CLOBBER, 0, &buffer_size, &id))) {
+        if (step(create(output, id))) {
             ncid_ = id;
             open_ = true;
         }
@@ -123,10 +123,21 @@ public:
         put_data(bytesct);
         open_ = false;
         step(nc_close(ncid_));
+        if (complete_) step(output.commit());
         return complete_;
     }
 
 private:
+    // A temporary file that could not be made fails the creation with its
+    // errno, which the library's error texts include.
+    static int create(const file_replacement& output, int& id) {
+        if (output.status() != 0) return output.status();
+        // A buffer of a megabyte: the library's default of a few kilobytes
+        // writes a five-megabyte file in thousands of small writes and seeks.
+        std::size_t buffer_size = std::size_t{1} << 20;
+        return nc__create(output.temporary().c_str(), NC_CLOBBER, 0, &buffer_size, &id);
+    }
+
     // Passes a call's status to check; any failure leaves the file incomplete.
     bool step(int status) {
         const bool ok = check(status);
@@ -253,8 +264,13 @@ private:
 
 bool write_netcdf3(std::string_view netcdfile, const ionogram& record) {
     if (!within_limits(record)) return false;
+    file_replacement output{std::string(trim_blanks(netcdfile))};
+    if (!output.refusal().empty()) {
+        report(output.refusal());
+        return false;
+    }
     NcWriter writer(record);
-    return writer.write(std::string(trim_blanks(netcdfile)));
+    return writer.write(output);
 }
 
 }  // namespace sonde

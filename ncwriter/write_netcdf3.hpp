@@ -8,13 +8,16 @@
 namespace sonde {
 
 // Writes `record` to the file `netcdfile` (trailing blanks are not part of
-// the name), replacing a file of that name. Every failed netCDF call is
-// reported in one line on standard error and the writer goes on with what
-// the library still accepts. Returns true when the file is complete: every
-// call succeeded but perhaps a dimension definition (a refused dimension
-// that a variable needs fails that variable's definition in turn). A record
-// beyond the format's limits (NumRange, NumFrequency, sounding_table_size)
-// is refused with one line before any file is created, and gives false.
+// the name). Every failed netCDF call is reported in one line on standard
+// error and the writer goes on with what the library still accepts. Returns
+// true when the file is complete: every call succeeded but perhaps a
+// dimension definition (a refused dimension that a variable needs fails that
+// variable's definition in turn). The file is written under a temporary name
+// beside it and replaces a file of that name only when complete; otherwise
+// the temporary file is removed and an earlier file stays as it was. A name
+// that exists and is no regular file, and a record beyond the format's
+// limits (NumRange, NumFrequency, sounding_table_size), are refused with one
+// line before any file is created, and give false.
 bool write_netcdf3(std::string_view netcdfile, const ionogram& record);
 
 }  // namespace sonde

@@ -26,6 +26,17 @@ const cable_table& cables_for(std::string_view ursicode) {
 
 }  // namespace
 
+float phase_delay(float frequency, float cablediff) {
+    // No extra cable, no delay, at any frequency: an infinite frequency must
+    // not turn 0 x infinity into a phase that is not a number.
+    if (cablediff == 0.0f) return 0.0f;
+    // The single-precision operands, multiplied and divided in this order in
+    // double precision and rounded once. Finite operands cannot overflow the
+    // double product.
+    return static_cast<float>(double{frequency} * double{two_pi} * double{khz_to_hz} * double{cablediff} /
+                              double{speed_of_light});
+}
+
 void calibrate(std::string_view ursicode, const std::int32_t& /*epoch*/, const std::int32_t& cal_enable,
                const std::int32_t& rx_mask, pri& slot) {
     if (cal_enable == 0) return;
@@ -35,8 +46,10 @@ void calibrate(std::string_view ursicode, const std::int32_t& /*epoch*/, const s
 
     for (std::int32_t r = 0; r < receivers; ++r) {
         if ((rx_mask >> r & 1) == 0) continue;
-        // Multiplied and divided in this order, in single precision.
-        const float phi = slot.frequency * two_pi * khz_to_hz * cablediff[static_cast<std::size_t>(r)] / speed_of_light;
+        const float phi = phase_delay(slot.frequency, cablediff[static_cast<std::size_t>(r)]);
+        // A product with w = 1 keeps the sample, so it is not formed: that
+        // keeps signed zeros, infinities and NaN payloads bit for bit.
+        if (phi == 0.0f) continue;
         const float wr = std::cos(phi);
         const float wi = -std::sin(phi);
         for (std::int32_t g = 0; g < gates; ++g) {

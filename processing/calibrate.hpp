@@ -9,6 +9,11 @@
 
 namespace sonde {
 
+// The phase (radians) that `cablediff` metres of extra cable add at
+// `frequency` kHz: frequency x 2 pi x 1000 x cablediff / c, rounded to single
+// precision once, at the end; 0 for no extra cable at any frequency.
+float phase_delay(float frequency, float cablediff);
+
 // With a non-zero cal_enable, multiplies every sample of each receiver
 // 1..rx_chan whose bit r-1 is set in rx_mask by exp(-i phi), phi being the
 // phase that the station's extra cable length of that receiver adds at the

@@ -1,8 +1,14 @@
 #include "processing/cmdline.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -34,7 +40,8 @@ std::string file_name(const char* arg) { return std::string(drop_trailing_blanks
 
 // --- Number values -----------------------------------------------------------
 
-enum class value_kind { none, integer, real, text };
+// A text value never fails; a file name is a text that must be given.
+enum class value_kind { none, integer, real, text, file_name };
 enum class value_fault { none, missing, syntax, range };
 
 // A value as the option's effect receives it. An empty optional stands for
@@ -225,6 +232,11 @@ constexpr std::array options{
     option{"-ba", value_kind::none, [](S& s, const V&) { s.blank_ascan = true; }},
     option{"-bp", value_kind::none, [](S& s, const V&) { s.blank_pri = true; }},
     option{"-bf", value_kind::none, [](S& s, const V&) { s.blank_freq = true; }},
+    option{"-cf", value_kind::file_name,
+           [](S& s, const V& v) {
+               s.configfile = drop_trailing_blanks(v.text);
+               s.configfile_named = true;
+           }},
 };
 
 const option* find_option(std::string_view arg) {
@@ -256,7 +268,7 @@ void report_fault(std::FILE* err, const option& opt, value_fault fault, std::str
 // Reads the value of `opt` from `next` (nullptr when the option stands
 // last); false after reporting a fault.
 bool read_value(const option& opt, const char* next, option_value& value, std::FILE* err) {
-    if (opt.kind == value_kind::text) {
+    if (opt.kind == value_kind::text || (opt.kind == value_kind::file_name && next != nullptr)) {
         value.text = whole(next);
         return true;
     }
@@ -265,6 +277,19 @@ bool read_value(const option& opt, const char* next, option_value& value, std::F
     if (fault == value_fault::none) return true;
     report_fault(err, opt, fault, arg);
     return false;
+}
+
+// A metadata file named on the command line must open for reading and be
+// no directory; false with errno set when it is not so. A pipe is opened
+// without waiting for a writer.
+bool opens_for_reading(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool directory = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(fd);
+    if (directory) errno = EISDIR;
+    return !directory;
 }
 
 // --- Usage text --------------------------------------------------------------
@@ -369,6 +394,11 @@ cmdline_outcome read_command_line(int argc, const char* const* argv, run_setting
             value_pending = true;
         }
         opt->apply(settings, value);
+    }
+    if (settings.configfile_named && !opens_for_reading(settings.configfile)) {
+        std::fprintf(err, "sondeproc: option -cf: cannot open the metadata file '%s': %s\n",
+                     settings.configfile.c_str(), std::strerror(errno));
+        return {false, 2};
     }
     return {true, 0};
 }

@@ -11,9 +11,6 @@ namespace sonde {
 
 inline constexpr float sondeproc_version = 2.07f;
 
-// Name of the metadata file; no option changes it.
-inline constexpr const char* configfile = "Config.txt";
-
 // Settings of one run. Flags are off and numbers hold their "not given"
 // values until an option sets them. In the bit masks bit r-1 stands for
 // receiver r; -1 selects every receiver.
@@ -59,11 +56,16 @@ struct run_settings {
     bool blank_freq = false;
     // Raw file to read, whole and without trailing blanks; empty: none named.
     std::string input_file;
+    // Metadata file, whole and without trailing blanks. "Config.txt" may be
+    // missing; a file that "-cf" names must open.
+    std::string configfile = "Config.txt";
+    bool configfile_named = false;
 };
 
 // run == false: the program ends now with `status`, after the no-argument
 // line or the usage text went to `out`, or a fault message to `err`
-// (-1 no argument, 0 usage text, 2 faulty option value).
+// (-1 no argument, 0 usage text, 2 faulty option value or a metadata file
+// named by "-cf" that cannot be opened).
 struct cmdline_outcome {
     bool run;
     int status;

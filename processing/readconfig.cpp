@@ -63,7 +63,7 @@ void apply_line(std::string_view line, ionogram& record) {
 }  // namespace
 
 void readconfig(std::string_view configfile, ionogram& record) {
-    const std::string name(trim_trailing(configfile.substr(0, line_length)));
+    const std::string name(trim_trailing(configfile));
     std::unique_ptr<std::FILE, file_closer> file(std::fopen(name.c_str(), "r"));
     if (!file) return;
     std::string line;

@@ -8,9 +8,9 @@
 
 namespace sonde {
 
-// Reads `configfile` (its first 128 characters, trailing blanks not part of
-// the name) and sets `mode` on the keyword "Mode" and `title` on "Title"; the
-// last such line wins. A file that cannot be opened changes nothing.
+// Reads `configfile` (the whole name, trailing blanks not part of it) and
+// sets `mode` on the keyword "Mode" and `title` on "Title"; the last such
+// line wins. A file that cannot be opened changes nothing.
 void readconfig(std::string_view configfile, ionogram& record);
 
 }  // namespace sonde

@@ -47,7 +47,9 @@ std::string block_limit_fault(const sct& table, bool rti_mode, std::int64_t bloc
 std::string window_limit_fault(std::int32_t low, std::int32_t high, std::int32_t gates) {
     if (low > high) return {};
     if (low < 1) return below_one("the first gate of the statistics window", low);
-    if (high > gates) return above("the last gate of the statistics window", high, gates);
+    if (high > gates)
+        return above("the last gate of the statistics window", high, gates) +
+               " gates processed; give -g a larger value, or -r2 for a window inside the gates read";
     return {};
 }
 

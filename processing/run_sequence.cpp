@@ -196,7 +196,7 @@ int start_up(run_state& run) {
     }
 
     initionogram(run.table, s.ursi_override, s.range0_override, *run.record, true);
-    readconfig(configfile, *run.record);
+    readconfig(s.configfile, *run.record);
     set_statistics_window(run);
     run.power_floor = run.table.receiver.word_format == 2 ? 0.001f : 1.0f;
     write_history(*run.record);

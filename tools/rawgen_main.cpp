@@ -171,7 +171,7 @@ void print_usage(std::FILE* out) {
         std::fprintf(out, "  %-26s %s\n", head.c_str(), lines.front().c_str());
         for (std::size_t i = 1; i < lines.size(); ++i) std::fprintf(out, "%29s%s\n", "", lines[i].c_str());
     }
-    std::fputs("  --help                     this text\n", out);
+    std::fputs("  -h, --help                 this text\n", out);
 }
 
 const option* find_option(std::string_view name) {
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i < argc; ++i) {
             std::string arg = argv[i];
-            if (arg == "--help") {
+            if (arg == "-h" || arg == "--help") {
                 print_usage(stdout);
                 return 0;
             }

@@ -413,6 +413,7 @@ TEST(RunSequence, RefusedLimits) {
         std::vector<std::string> sets;
         std::vector<std::string> args;
         const char* refused_value;  // nullptr: the run goes on
+        bool names_the_remedy = false;  // the line names "-g" and "-r2"
     };
     const limit_case cases[] = {
         {"9 receivers", 16, 9, 2, 1, 1, {}, {}, "9"},
@@ -431,11 +432,11 @@ TEST(RunSequence, RefusedLimits) {
         {"ramp steps 0 in RTI mode", 16, 1, 2, 0, 1, {}, {"-R"}, nullptr},
         // Gates of 1.5 km; -r2 2000 gives gate 1333, limited to the sct's 200,
         // past the 100 gates that -g makes the run process.
-        {"window past -g", 200, 1, 2, 1, 1, {}, {"-g", "100", "-r2", "2000"}, "200"},
+        {"window past -g", 200, 1, 2, 1, 1, {}, {"-g", "100", "-r2", "2000"}, "200", true},
         // Without -r1/-r2 the window is gates 15 to 200.
-        {"default window past -g", 200, 1, 2, 1, 1, {}, {"-g", "10"}, "200"},
+        {"default window past -g", 200, 1, 2, 1, 1, {}, {"-g", "10"}, "200", true},
         // 16 + round((-3 - (-30)) / 1.5) = 34, past 16 gates.
-        {"negative -r2 past the gates", 16, 1, 2, 1, 1, {}, {"-R0", "-30", "-r2", "-3"}, "34"},
+        {"negative -r2 past the gates", 16, 1, 2, 1, 1, {}, {"-R0", "-30", "-r2", "-3"}, "34", true},
         // Gates round(30 / 1.5) = 20, limited to 16, to round(20 / 1.5) = 13: empty.
         {"empty window", 16, 1, 2, 1, 1, {}, {"-r1", "30", "-r2", "20"}, nullptr},
     };
@@ -459,6 +460,10 @@ TEST(RunSequence, RefusedLimits) {
         ASSERT_EQ(lines.size(), 1u) << r.err;
         EXPECT_TRUE(names_number(lines[0], c.refused_value)) << lines[0];
         EXPECT_EQ(r.err.back(), '\n');
+        if (c.names_the_remedy) {
+            EXPECT_NE(lines[0].find("-g a larger value"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("-r2 for a window inside the gates read"), std::string::npos) << lines[0];
+        }
     }
 }
 
@@ -479,6 +484,12 @@ TEST(RunSequence, CommandLineAndFileFailures) {
         {"-S not an integer", {"-S", "2.5", "in.raw"}, 2, "", true},
         {"-t not a real, then -h", {"-t", "abc", "-h"}, 2, "", true},
         {"value option last", {"in.raw", "-S"}, 2, "", true},
+        // a metadata file named by -cf must open; the command line is read
+        // before the raw file is looked for
+        {"-cf names no file", {"-cf", "absent.txt", "in.raw"}, 2, "", true},
+        {"-cf names no file, no raw file", {"-cf", "absent.txt"}, 2, "", true},
+        {"-cf names a directory", {"-cf", ".", "in.raw"}, 2, "", true},
+        {"-cf last", {"in.raw", "-cf"}, 2, "", true},
     };
     work_dir dir;
     dir.write_raw(small_file(16, 1, 2, 1, 1, 1));

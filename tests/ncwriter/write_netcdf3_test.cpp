@@ -176,8 +176,8 @@ protected:
                 record_->X_mode_power[c][g] = total_value(c, g) + 0.5f;
             }
         }
-        char pattern[] = "/tmp/write_netcdf3_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "write_netcdf3_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
     static void TearDownTestSuite() {
@@ -585,24 +585,18 @@ TEST_F(WriteNetcdf3Test, ZeroLengthDimensionsBeyondTheFirstAreRefusedAndReported
     }
 }
 
-TEST_F(WriteNetcdf3Test, RefusedVariablesLeaveNoStrayGlobalAttributes) {
+TEST_F(WriteNetcdf3Test, RefusedVariablesFailTheirAttributesAndLeaveNoFile) {
     // NumRange 0 becomes the unlimited dimension, which the power arrays may
-    // not hold in second place: each is refused, with its two attributes and
-    // its data write, and the file is incomplete.
+    // not hold in second place: each is refused, and so are its two
+    // attributes (an invalid variable id is not the global one) and its data
+    // write. The file is incomplete and not kept.
     record_->NumRange = 0;
     const std::string file = path("norange.nc");
     const WriteResult result = write_file(file, *record_);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.errors.size(), 3u * 4u);
     for (const std::string& line : result.errors) EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
-
-    NcIn in(file);
-    EXPECT_EQ(in.nvars(), 146 - 3);
-    int natts = 0;
-    nc_inq_natts(in.id(), &natts);
-    EXPECT_EQ(natts, 52);
-    std::size_t length = 0;
-    EXPECT_NE(nc_inq_attlen(in.id(), NC_GLOBAL, "description", &length), NC_NOERR);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(WriteNetcdf3Test, FailedCreationReportsEveryLaterCall) {

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -92,6 +96,94 @@ TEST(Calibrate, StationMaskReceiversAndEnable) {
         calibrate(c.code, c.epoch, c.cal_enable, c.rx_mask, *after);
         // Gate 4 lies beyond a pulse of 3 gates.
         expect_turned(*after, *before, c.phases, std::clamp(c.gate_count, 0, filled_gates));
+    }
+}
+
+// phi = frequency x 6.2831855 x 1000 x cablediff / 299792448 with the
+// single-precision operands (6.2831855f is 6.2831854820251465) multiplied and
+// divided in double precision, then rounded once to single precision:
+//   2400 x ... x 5.0:  0.25150141802...  -> 0.251501411f (0x3E80C4CB)
+//   3000 x ... x 5.0:  0.31437677252...  -> 0.314376771f (0x3EA0F5FE)
+//   4100 x ... x 10.0: 0.85929651157...  -> 0.859296501f (0x3F5BFADB)
+//   5000 x ... x 5.0:  0.52396128754...  -> 0.523961306f (0x3F062254)
+// Rounding after every operation gives 0x3E80C4CC, 0x3EA0F5FD and 0x3F5BFADA
+// for the first three, one unit of the last place off.
+TEST(Calibrate, PhaseIsRoundedOnceAtTheEnd) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float frequency, cablediff;
+        std::uint32_t phi_bits;
+    } cases[] = {
+        {2400.0f, 5.0f, 0x3E80C4CB},
+        {3000.0f, 5.0f, 0x3EA0F5FE},
+        {4100.0f, 10.0f, 0x3F5BFADB},
+        {5000.0f, 5.0f, 0x3F062254},
+        // no extra cable gives no delay at any frequency
+        {1.0e35f, 0.0f, 0},
+        {std::numeric_limits<float>::max(), 0.0f, 0},
+        {inf, 0.0f, 0},
+        {-inf, 0.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0},
+        {0.0f, 5.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frequency << " kHz, " << c.cablediff << " m");
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(phase_delay(c.frequency, c.cablediff)), c.phi_bits);
+    }
+    // The largest frequency on the longest cable stays finite:
+    // 3.4028235e38 x 6.2831855 x 1000 x 10 / 299792448 = 7.13e34.
+    EXPECT_NEAR(phase_delay(std::numeric_limits<float>::max(), 10.0f) / 7.1318e34f, 1.0f, 1e-4f);
+}
+
+// Samples that a product with (1, -0) would change: signed zeros become +0,
+// infinities meet 0 x infinity.
+std::unique_ptr<pri> special_pulse(float frequency) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    auto slot = std::make_unique<pri>();
+    slot->frequency = frequency;
+    slot->rx_chan = 8;
+    slot->gate_count = 3;
+    const cfloat samples[3] = {{-0.0f, 1.0f}, {inf, -0.0f}, {3.0f, -inf}};
+    for (int g = 0; g < 3; ++g) {
+        for (auto& s : slot->iq[g]) s = samples[g];
+    }
+    return slot;
+}
+
+bool same_bits(const cfloat& a, const cfloat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A receiver without extra cable, or a pulse at 0 kHz, is multiplied by
+// w = 1: every sample keeps its exact value, whatever the frequency.
+TEST(Calibrate, ZeroDelayKeepsEverySampleBitForBit) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        std::string_view code;
+        float frequency;
+        std::array<bool, 8> cabled;  // receivers whose samples may change
+    } cases[] = {
+        {"XX000", 1.0e35f, {}},
+        {"XX000", std::numeric_limits<float>::max(), {}},
+        {"XX000", inf, {}},
+        {"XX000", -inf, {}},
+        {"XX000", 0.0f, {}},
+        {"XX000", -3000.0f, {}},
+        {"XX000", std::numeric_limits<float>::quiet_NaN(), {}},
+        {"AA109", inf, {false, true, false, false, true, true, false, false}},
+        {"AA109", 1.0e35f, {false, true, false, false, true, true, false, false}},
+        {"AA109", 0.0f, {}},
+        {"AA109", -0.0f, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " at " << c.frequency << " kHz");
+        const auto before = special_pulse(c.frequency);
+        auto after = std::make_unique<pri>(*before);
+        calibrate(c.code, 0, 1, -1, *after);
+        for (int r = 0; r < 8; ++r) {
+            if (c.cabled[static_cast<std::size_t>(r)]) continue;
+            for (int g = 0; g < 3; ++g) {
+                EXPECT_TRUE(same_bits(after->iq[g][r], before->iq[g][r])) << "receiver " << r + 1 << " gate " << g + 1;
+            }
+        }
     }
 }
 

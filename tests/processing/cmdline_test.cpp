@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +54,7 @@ std::string describe(const run_settings& s) {
       << " f2=" << s.band_high << " r1=" << s.stat_range_low << " r2=" << s.stat_range_high << " ursi=["
       << std::string(s.ursi_override.begin(), s.ursi_override.end()) << "]"
       << " pdf=" << s.pdf_output << " ba=" << s.blank_ascan << " bp=" << s.blank_pri << " bf=" << s.blank_freq
-      << " input=[" << s.input_file << "]";
+      << " input=[" << s.input_file << "]" << " cf=[" << s.configfile << "]" << " cf_named=" << s.configfile_named;
     return o.str();
 }
 
@@ -192,7 +195,6 @@ TEST(CommandLine, FileNamesAndOptionMatching) {
         // "-bi" is no option; the last file name wins
         {{"-bi"}, [](run_settings& s) { s.input_file = "-bi"; }},
         {{"a.dat", "-x", "b.dat  "}, [](run_settings& s) { s.input_file = "b.dat"; }},
-        {{"-cf", "meta.txt"}, [](run_settings& s) { s.input_file = "meta.txt"; }},
         {{"-v", "-d", "-I", "-pdf", "-ba", "-bp", "-bf", "-R"},
          [](run_settings& s) {
              s.verbose = s.debug = s.interferometry = s.pdf_output = true;
@@ -348,6 +350,7 @@ TEST(CommandLine, FaultyValueEndsWithStatusTwo) {
         {{"-t", "abc", "-h"}, "-t", "abc"},
         {{"-S", "2.5"}, "-S", "2.5"},
         {{"raw.dat", "-S"}, "-S", ""},
+        {{"raw.dat", "-cf"}, "-cf", ""},
         {{"-t"}, "-t", ""},
         {{"-n1", ""}, "-n1", ""},
         {{"-g", "   "}, "-g", ""},
@@ -379,6 +382,48 @@ TEST(CommandLine, FaultyValueEndsWithStatusTwo) {
             EXPECT_NE(p.err.find("'" + c.value + "'"), std::string::npos) << p.err;
         }
     }
+}
+
+// "-cf" names the metadata file, whole and without trailing blanks; a named
+// file that cannot be opened ends the run with status 2 once the command
+// line is read, so a later "-h" still prints the usage text.
+TEST(CommandLine, MetadataFileOption) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cmdline_test_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    std::filesystem::create_directory(dir / "folder");
+    const std::string meta = (dir / (std::string(130, 'm') + ".txt")).string();
+    std::ofstream(meta) << "Title = Named\n";
+
+    const parsed named = parse({"-cf", meta + "  ", "raw.dat"});
+    EXPECT_TRUE(named.outcome.run);
+    EXPECT_EQ(named.err, "");
+    run_settings expected;
+    expected.configfile = meta;
+    expected.configfile_named = true;
+    expected.input_file = "raw.dat";
+    EXPECT_EQ(describe(named.settings), describe(expected));
+
+    for (const std::string& bad : {(dir / "absent.txt").string(), (dir / "folder").string(), std::string("  ")}) {
+        SCOPED_TRACE("-cf [" + bad + "]");
+        // status 2 also when no raw file is named
+        using arguments = std::vector<std::string>;
+        for (const arguments& args : {arguments{"-cf", bad, "raw.dat"}, arguments{"-cf", bad}}) {
+            const parsed p = parse(args);
+            EXPECT_FALSE(p.outcome.run);
+            EXPECT_EQ(p.outcome.status, 2);
+            EXPECT_EQ(p.out, "");
+            EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+            EXPECT_NE(p.err.find("-cf"), std::string::npos) << p.err;
+            EXPECT_NE(p.err.find("'" + bad.substr(0, bad.find_last_not_of(' ') + 1) + "'"), std::string::npos)
+                << p.err;
+        }
+    }
+    const parsed help = parse({"-cf", (dir / "absent.txt").string(), "-h"});
+    EXPECT_EQ(help.outcome.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, expected_usage());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, FaultStopsBeforeLaterArguments) {

@@ -24,8 +24,8 @@ class ReadConfig : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         record = make_ionogram();
-        char pattern[] = "/tmp/readconfig_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "readconfig_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory = pattern;
     }
     static void TearDownTestSuite() {
@@ -121,8 +121,9 @@ TEST_F(ReadConfig, MissingFileChangesNothing) {
     EXPECT_EQ(text(record->title), default_title);
 }
 
-TEST_F(ReadConfig, NameWithoutTrailingBlanks) {
-    const std::string path = directory + "/Named.txt";
+// The name is used whole, however long, without its trailing blanks.
+TEST_F(ReadConfig, NameWholeWithoutTrailingBlanks) {
+    const std::string path = directory + "/" + std::string(150, 'n') + ".txt";
     std::FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("Title = Named\n", file);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -542,7 +543,25 @@ TEST(RawgenProgram, BadOptionsGiveStatus2AndAMessage) {
         EXPECT_EQ(run_rawgen(args, err), 2);
         EXPECT_FALSE(file_bytes(err).empty());
     }
-    EXPECT_EQ(run_rawgen("--help", err), 0);
+}
+
+// "-h" and "--help" print the usage on standard output and write no file.
+TEST(RawgenProgram, HelpPrintsTheUsageAndWritesNothing) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rawgen_help_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    for (const std::string option : {"-h", "--help"}) {
+        SCOPED_TRACE(option);
+        const std::string command = "cd '" + dir.string() + "' && " + RAWGEN_EXE + " " + option + " > usage.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const Bytes usage = file_bytes((dir / "usage.txt").string());
+        EXPECT_EQ(std::string(usage.begin(), usage.end()).rfind("Usage: rawgen [options] OUTFILE\n", 0), 0u);
+        EXPECT_FALSE(std::filesystem::exists(dir / option));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
