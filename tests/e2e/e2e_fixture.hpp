@@ -177,9 +177,10 @@ public:
         ASSERT_TRUE(out.good()) << name;
     }
 
-    // Runs sondeproc here with `args`, standard output and error into files.
-    run_result run(const std::vector<std::string>& args) const {
-        const std::string out = path("stdout.txt").string();
+    // Runs sondeproc here with `args`, standard output and error into files;
+    // `out_file` names another file for standard output (such as /dev/full).
+    run_result run(const std::vector<std::string>& args, const std::string& out_file = "") const {
+        const std::string out = out_file.empty() ? path("stdout.txt").string() : out_file;
         const std::string err = path("stderr.txt").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -205,7 +206,7 @@ public:
         ::waitpid(pid, &wait_status, 0);
         result.exited = WIFEXITED(wait_status);
         result.status = result.exited ? WEXITSTATUS(wait_status) : -1;
-        result.out = read_file(out);
+        if (out_file.empty()) result.out = read_file(out);
         result.err = read_file(err);
         // A sanitizer build ends with status 1 on a finding: never let that
         // pass for a defined status.
