@@ -279,6 +279,9 @@ std::vector<std::int32_t> dpdt_columns;
 float dpdt_saw_total = 0;
 
 TEST_F(Accumulate, SignalRoutinesAreCalledWhereTheyBelong) {
+    interferometer_calls.clear();
+    dpdt_columns.clear();
+    dpdt_saw_total = 0;
     for (int k = 1; k <= 6; ++k) fill_slot(k, 1.0f, 1.0f, 1, 1, {4, 0});
     auto interferometer = [](pri& s, std::FILE*) { interferometer_calls.push_back(&s); };
     auto dpdt = [](std::int32_t pulses, std::int32_t mask, std::int32_t kfrq, const pri* slots,
