@@ -11,6 +11,7 @@
 
 #include "layout/layout.hpp"
 #include "records/ionogram_storage.hpp"
+#include "tests/output_capture.hpp"
 
 namespace sonde {
 namespace {
@@ -326,21 +327,7 @@ std::string line_of(std::initializer_list<LayoutValue> items) {
 
 std::vector<std::string> debug_lines(const accumulation_input& in, pri* slots, ionogram& record,
                                      std::int32_t& nfrq) {
-    std::FILE* out = std::tmpfile();
-    accumulate_block(in, slots, record, nfrq, out);
-    std::rewind(out);
-    std::vector<std::string> lines;
-    std::string line;
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        lines.push_back(line);
-        line.clear();
-    }
-    std::fclose(out);
-    return lines;
+    return fixture::lines_written([&](std::FILE* out) { accumulate_block(in, slots, record, nfrq, out); });
 }
 
 TEST_F(Accumulate, DebugLinesFollowTheColumnsAndPulses) {
