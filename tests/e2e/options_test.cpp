@@ -55,13 +55,15 @@ std::vector<std::string> pulse_lines(const run_result& r, const work_dir&) {
 }
 
 // The order of the dumps among the other lines: "sct" for the start of the
-// sct dump, "pct n" for the dump of the pct of record n, "numpri n skippri"
-// for each pulse read, "peak n" for a peak line, "column k" for each column.
+// sct dump, "shuffle" for the start-up's shuffle line, "pct n" for the dump
+// of the pct of record n, "numpri n skippri" for each pulse read, "peak n"
+// for a peak line, "column k" for each column.
 std::vector<std::string> dump_places(const run_result& r, const work_dir&) {
     std::vector<std::string> seen;
     for (const std::string& line : split_lines(r.out)) {
         const auto items = tokens(line);
         if (line == "# GENERAL:") seen.push_back("sct");
+        else if (!items.empty() && items[0] == "SHUFFLEMODE=") seen.push_back("shuffle");
         else if (line.rfind("# pct.record_id", 0) == 0) seen.push_back("pct " + items.back());
         else if (!items.empty() && items[0] == "NUMPRI=")
             seen.push_back("numpri " + items[1] + " " + item_after(items, "SKIPPRI="));
@@ -229,7 +231,7 @@ TEST(Options, EachOptionReachesItsEffect) {
 
         // Record 2 and 4 of the file are the second copies, passed over.
         {"-v", interleaved(1, 1, 2), {"-v", "-d", "-p", "-S", "2"}, 0, dump_places,
-         {"sct", "pct 1", "numpri 1 F", "peak 1", "column 1", "pct 2", "numpri 2 T", "pct 3", "numpri 3 F",
+         {"sct", "shuffle", "pct 1", "numpri 1 F", "peak 1", "column 1", "pct 2", "numpri 2 T", "pct 3", "numpri 3 F",
           "peak 2", "column 2", "pct 4", "numpri 4 T"}},
 
         // Blocks of 2 kept pulses; the numbers run on across blocks and
