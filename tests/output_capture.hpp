@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text.hpp"
+
 namespace sonde::fixture {
 
 // Everything `write` sends to the stream it is given.
@@ -23,17 +25,6 @@ inline std::string text_written(const std::function<void(std::FILE*)>& write) {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
     std::fclose(f);
     return text;
-}
-
-// `text` split into lines without '\n'; an unfinished last line is marked.
-inline std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-        lines.push_back(text.substr(start, nl - start));
-    }
-    if (start != text.size()) lines.push_back(text.substr(start) + "<no newline>");
-    return lines;
 }
 
 // Everything `write` sends to a stream, split into lines without '\n'.

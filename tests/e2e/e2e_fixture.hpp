@@ -14,10 +14,11 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_files.hpp"
+#include "tests/support/text.hpp"
 #include "tools/rawgen.hpp"
 
 extern char** environ;
@@ -36,12 +37,8 @@ inline std::string read_file(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using fixture::right;
+using fixture::split_lines;
 
 inline std::vector<std::string> tokens(const std::string& line) {
     std::vector<std::string> items;
@@ -54,11 +51,6 @@ inline std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// A text right-aligned in a field of `width`, as the A edit descriptor writes it.
-inline std::string right(const std::string& text, std::size_t width) {
-    return std::string(width - std::min(width, text.size()), ' ') + text.substr(0, width);
 }
 
 // Fixed-width fields of a line, trimmed; positions past the line give "".
@@ -153,19 +145,7 @@ inline std::string item_after(const std::vector<std::string>& items, const std::
 // A temporary working directory for one test, removed at the end.
 class work_dir {
 public:
-    work_dir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sondeproc-e2e-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-    }
-    ~work_dir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    work_dir(const work_dir&) = delete;
-    work_dir& operator=(const work_dir&) = delete;
-
-    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+    std::filesystem::path path(const std::string& name) const { return dir_.path(name); }
 
     void write_raw(const rawgen_settings& settings, const std::string& name = "in.raw") const {
         ASSERT_TRUE(sonde::write_raw(settings, path(name).string())) << name;
@@ -177,13 +157,14 @@ public:
         ASSERT_TRUE(out.good()) << name;
     }
 
-    // Runs sondeproc here with `args`, standard output and error into files.
-    run_result run(const std::vector<std::string>& args) const {
-        const std::string out = path("stdout.txt").string();
+    // Runs sondeproc here with `args`, standard output and error into files;
+    // `out_file` names another file for standard output (such as /dev/full).
+    run_result run(const std::vector<std::string>& args, const std::string& out_file = "") const {
+        const std::string out = out_file.empty() ? path("stdout.txt").string() : out_file;
         const std::string err = path("stderr.txt").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.path().c_str());
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -205,7 +186,7 @@ public:
         ::waitpid(pid, &wait_status, 0);
         result.exited = WIFEXITED(wait_status);
         result.status = result.exited ? WEXITSTATUS(wait_status) : -1;
-        result.out = read_file(out);
+        if (out_file.empty()) result.out = read_file(out);
         result.err = read_file(err);
         // A sanitizer build ends with status 1 on a finding: never let that
         // pass for a defined status.
@@ -216,7 +197,7 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    fixture::temp_dir dir_{"sondeproc-e2e"};
 };
 
 // A small raw file: `gates` gates, `receivers` receivers, blocks of

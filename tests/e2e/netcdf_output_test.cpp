@@ -18,17 +18,14 @@
 #include <vector>
 
 #include "e2e_fixture.hpp"
+#include "tests/support/ncdump.hpp"
 
 namespace sonde::e2e {
 namespace {
 
 constexpr const char* error_prefix = " write_netCDF3 -- ERROR -- ";
 
-// Whether ncdump can read the file's header.
-bool ncdump_reads(const std::filesystem::path& file) {
-    const std::string command = "ncdump -h '" + file.string() + "' > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
+using fixture::ncdump_reads;
 
 // One sweep block of 8 pulses x 4 steps x 4 repeats on 4 receivers, 16
 // gates, sample (10, 0) and an echo of 90 at gate 5 of the second column.

@@ -144,10 +144,10 @@ TEST(RunSequence, RtiBlockIsOneColumnWithTheTimeOfItsMiddlePulse) {
 }
 
 // Gate 1 of the only column of a block of 2 pulses on 2 receivers.
-// Station XX000 beams: odd receivers O -i, X +i; even receivers 1, 1.
+// Station XX000 beams: odd receivers O 1, X 1; even receivers O -i, X +i.
 // (3,4),(-3,-4): incoherent 25 + 25 per pulse over 2 receivers = 25 (13.98 dB);
-//   coherent |0|^2 = 0, raised to the floor; O (4-3i) + (-3-4i) = 1-7i, |.|^2 = 50,
-//   over 2 = 25; X (-4+3i) + (-3-4i) = -7-i, also 25.
+//   coherent |0|^2 = 0, raised to the floor; O (3+4i) + (-4+3i) = -1+7i, |.|^2 = 50,
+//   over 2 = 25; X (3+4i) + (4-3i) = 7+i, also 25.
 // AA109 beams: odd 1, 1; even -1, 1. (1,0),(1,0): O 1 - 1 = 0 (floor),
 //   X |2|^2 = 4 over 2 = 2 (3.01 dB); incoherent 2 over 2 = 1 (0 dB),
 //   coherent |2|^2 = 4 over 2 = 2.
@@ -347,6 +347,8 @@ TEST(RunSequence, ColumnLimitStopsReadingBeforeTheBlock) {
     };
     const limit_case cases[] = {
         {"sweep of 7 steps", 7, false, 430, 2996, "2995"},
+        // 1000 blocks of 3 steps end exactly at column 3000.
+        {"sweep of 3 steps", 3, false, 1001, 3000, "2999"},
         {"RTI", 1, true, 3001, 3000, "2999"},
     };
     for (const limit_case& c : cases) {

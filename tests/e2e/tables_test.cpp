@@ -69,10 +69,10 @@ TEST(Tables, EchoIsThePeakAtItsRange) {
     }
 }
 
-// Sample (10, 0) on 4 receivers, station XX000 (beams: odd receivers O -i,
-// X +i; even receivers 1, 1), one pulse:
+// Sample (10, 0) on 4 receivers, station XX000 (beams: odd receivers O 1,
+// X 1; even receivers O -i, X +i), one pulse:
 // incoherent 4 x 100 / 4 = 100 (20.00 dB); coherent |40|^2 / 4 = 400 (26.02 dB);
-// O |2 x (-10i) + 2 x 10|^2 / 4 = 800 / 4 = 200 (23.01 dB), X likewise.
+// O |2 x 10 + 2 x (-10i)|^2 / 4 = 800 / 4 = 200 (23.01 dB), X likewise.
 // The noise level is the modal 1-dB bin: 20, 26 and 23 dB.
 TEST(Tables, ConstantColumnGivesExactPowerAndNoise) {
     struct mode_case {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/output_capture.hpp"
+
 namespace sonde {
 namespace {
 
@@ -366,15 +368,8 @@ TEST(FreeFormat, ItemsFieldsAndSeparators) {
 }
 
 TEST(Put, WritesTheWholeText) {
-    std::FILE* f = std::tmpfile();
-    ASSERT_NE(f, nullptr);
-    std::string text("a\0b\n", 4);
-    put(f, text);
-    std::rewind(f);
-    char buf[8] = {};
-    EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), 4u);
-    EXPECT_EQ(std::string(buf, 4), text);
-    std::fclose(f);
+    const std::string text("a\0b\n", 4);
+    EXPECT_EQ(fixture::text_written([&](std::FILE* f) { put(f, text); }), text);
 }
 
 }  // namespace

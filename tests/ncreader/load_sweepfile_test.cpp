@@ -18,6 +18,8 @@
 #include "ncwriter/write_netcdf3.hpp"
 #include "records/ionogram.hpp"
 #include "tests/output_capture.hpp"
+#include "tests/support/temp_files.hpp"
+#include "tests/support/test_ionogram.hpp"
 #include "records/clearconftab.hpp"
 
 namespace sonde {
@@ -33,10 +35,9 @@ constexpr float unset = -999.0f;
 constexpr std::int32_t unset_int = -999;
 constexpr std::int8_t unset_flag = 42;
 
-constexpr int gates = 100;
-constexpr int columns = 5;
-
-float power_value(int column, int gate) { return static_cast<float>(column * 4096 + gate); }
+constexpr int gates = fixture::test_gates;
+constexpr int columns = fixture::test_columns;
+using fixture::test_power;
 
 template <std::size_t N>
 std::string text(const char (&field)[N]) {
@@ -62,9 +63,8 @@ const std::vector<std::pair<const char*, float ionogram::*>> float_members = {
     {"freq_start", &ionogram::freq_start}, {"freq_end", &ionogram::freq_end},
     {"linear_step", &ionogram::linear_step}, {"log_step", &ionogram::log_step}};
 
-// The record written: 100 gates, 5 columns, a table copy of 95000 bytes.
-// Arrays hold values beyond NumRange and NumFrequency as well, which must
-// not reach the file or the record read back.
+// The record written: the test record with a table copy of 95000 bytes
+// and a value of its own in every header number.
 void fill_written(ionogram& w) {
     w.sct = {};
     clearconftab(w.sct);
@@ -72,35 +72,10 @@ void fill_written(ionogram& w) {
     w.sct.sounding_table_size = 95000;
     w.sct.pulse_table_size = 1000;  // a length of 0 would declare an unlimited dimension
     w.sct.raw_data_size = 2000;
-    std::memcpy(w.URSI, "WP937", 5);
-    std::memset(w.StationName, ' ', sizeof w.StationName);
-    std::memcpy(w.StationName, "Wallops Island", 14);
+    fixture::fill_test_ionogram(w);
     int n = 1;
     for (const auto& [name, member] : int_members) w.*member = 2000 + n++;
     for (const auto& [name, member] : float_members) w.*member = 0.25f * static_cast<float>(n++);
-    w.NumRange = gates;
-    w.NumFrequency = columns;
-    w.NumDoppler = 1;
-    for (int g = 0; g < max_range_gates; ++g) w.Range[g] = 10.0f + 1.5f * static_cast<float>(g);
-    for (int c = 0; c < max_columns; ++c) {
-        const auto x = static_cast<float>(c);
-        w.Frequency[c] = 2000.0f + 100.0f * x;
-        w.Time[c] = 43200.0f + 8.0f * x;
-        w.TxDrive[c] = -0.5f * x;
-        w.NumAve[c] = 64 + c;
-        w.total_noise[c] = 10.0f + x;
-        w.O_mode_noise[c] = 20.0f + x;
-        w.X_mode_noise[c] = 30.0f + x;
-    }
-    for (int c = 0; c <= columns; ++c) {
-        for (int g = 0; g < max_range_gates; ++g) {
-            w.total_power[c][g] = power_value(c, g);
-            w.O_mode_power[c][g] = -power_value(c, g);
-            w.X_mode_power[c][g] = power_value(c, g) + 0.5f;
-        }
-    }
-    w.Has_total_power = w.Has_O_mode_power = w.Has_X_mode_power = 1;
-    w.Has_VLoS = w.Has_Doppler = w.Has_SPGR = w.Has_Zenith = w.Has_Azimuth = w.Has_Coherence = 0;
 }
 
 // The record read into: everything the reader may fill holds a marker; the
@@ -180,22 +155,20 @@ protected:
         read_ = static_cast<ionogram*>(std::calloc(1, sizeof(ionogram)));
         ASSERT_NE(written_, nullptr);
         ASSERT_NE(read_, nullptr);
-        char pattern[] = "/tmp/load_sweepfile_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = std::make_unique<fixture::temp_dir>("load-sweepfile-test");
     }
     static void TearDownTestSuite() {
         std::free(written_);
         std::free(read_);
         written_ = read_ = nullptr;
-        fs::remove_all(dir_);
+        dir_.reset();
     }
     void SetUp() override {
         fill_written(*written_);
         prime_read(*read_);
     }
 
-    static std::string path(const std::string& name) { return (dir_ / name).string(); }
+    static std::string path(const std::string& name) { return dir_->path(name).string(); }
 
     // Writes the record with the program's writer and returns the file's name.
     static std::string write(const std::string& name) {
@@ -227,12 +200,12 @@ protected:
 
     static ionogram* written_;
     static ionogram* read_;
-    static fs::path dir_;
+    static std::unique_ptr<fixture::temp_dir> dir_;
 };
 
 ionogram* LoadSweepfileTest::written_ = nullptr;
 ionogram* LoadSweepfileTest::read_ = nullptr;
-fs::path LoadSweepfileTest::dir_;
+std::unique_ptr<fixture::temp_dir> LoadSweepfileTest::dir_;
 
 TEST_F(LoadSweepfileTest, ReadsBackWhatTheWriterWrote) {
     const std::string file = write("full.nc");
@@ -268,9 +241,9 @@ TEST_F(LoadSweepfileTest, ReadsBackWhatTheWriterWrote) {
     const std::vector<std::pair<int, int>> in_file = {{0, 0}, {0, 99}, {2, 57}, {4, 0}, {4, 99}};
     for (const auto& [c, g] : in_file) {
         SCOPED_TRACE(testing::Message() << "column " << c << " gate " << g);
-        EXPECT_EQ(r.total_power[c][g], power_value(c, g));
-        EXPECT_EQ(r.O_mode_power[c][g], -power_value(c, g));
-        EXPECT_EQ(r.X_mode_power[c][g], power_value(c, g) + 0.5f);
+        EXPECT_EQ(r.total_power[c][g], test_power(c, g));
+        EXPECT_EQ(r.O_mode_power[c][g], -test_power(c, g));
+        EXPECT_EQ(r.X_mode_power[c][g], test_power(c, g) + 0.5f);
     }
     for (const auto& [c, g] : std::vector<std::pair<int, int>>{{0, 100}, {4, 4095}, {5, 0}}) {
         SCOPED_TRACE(testing::Message() << "column " << c << " gate " << g);
@@ -309,9 +282,9 @@ TEST_F(LoadSweepfileTest, AbsentOModeGroupLeavesItsArrays) {
     EXPECT_EQ(read_->O_mode_power[0][0], unset);
     EXPECT_EQ(read_->O_mode_power[4][99], unset);
     EXPECT_EQ(read_->O_mode_noise[0], unset);
-    EXPECT_EQ(read_->total_power[4][99], power_value(4, 99));
+    EXPECT_EQ(read_->total_power[4][99], test_power(4, 99));
     EXPECT_EQ(read_->total_noise[4], written_->total_noise[4]);
-    EXPECT_EQ(read_->X_mode_power[4][99], power_value(4, 99) + 0.5f);
+    EXPECT_EQ(read_->X_mode_power[4][99], test_power(4, 99) + 0.5f);
     EXPECT_EQ(read_->X_mode_noise[4], written_->X_mode_noise[4]);
 }
 
@@ -395,7 +368,7 @@ TEST_F(LoadSweepfileTest, AlteredFiles) {
          {error_line(NC_ENOTVAR)},
          [](const ionogram& r, const ionogram&) {
              EXPECT_EQ(r.Has_total_power, unset_flag);
-             EXPECT_EQ(r.total_power[1][1], power_value(1, 1));
+             EXPECT_EQ(r.total_power[1][1], test_power(1, 1));
          }},
     };
     for (const Alteration& c : cases) {

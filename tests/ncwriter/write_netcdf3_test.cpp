@@ -16,6 +16,9 @@
 
 #include "records/ionogram.hpp"
 #include "tests/output_capture.hpp"
+#include "tests/support/ncdump.hpp"
+#include "tests/support/temp_files.hpp"
+#include "tests/support/test_ionogram.hpp"
 #include "records/sct_image.hpp"
 #include "records/sct_members.hpp"
 
@@ -32,11 +35,10 @@ void set_text(char (&text)[N], std::string_view value) {
     std::memcpy(text, value.data(), std::min(N, value.size()));
 }
 
-// Test values of the power arrays, distinct per gate and column.
-float total_value(int column, int gate) { return static_cast<float>(column * 4096 + gate); }
+using fixture::test_power;
 
-// Sets every member the writer reads except the power arrays and the
-// metadata texts, which a test sets where it checks them.
+// Sets every member the writer reads except the metadata texts, which a
+// test sets where it checks them.
 void set_up_record(ionogram& r) {
     r.sct = {};
     for (const SctMember& member : sct_members) {
@@ -65,33 +67,7 @@ void set_up_record(ionogram& r) {
     r.sct.receiver.word_format = 2;
     r.sct.monitor.exciter_status[0] = 11;
     r.sct.monitor.exciter_status[1] = 22;
-
-    std::memcpy(r.URSI, "WP937", 5);
-    set_text(r.StationName, "Wallops Is");
-    r.year = 2024;
-    r.daynumber = 100;
-    r.month = 4;
-    r.day = 9;
-    r.hour = 12;
-    r.minute = 34;
-    r.second = 56;
-    r.epoch = 1712666096;
-    r.latitude = 37.5f;
-    r.NumRange = 100;
-    r.NumFrequency = 5;
-    r.NumDoppler = 1;
-    r.gate_count = 100;
-    r.tune_type = 2;
-    r.freq_count = 12;
-    for (int g = 0; g < max_range_gates; ++g) r.Range[g] = 10.0f + 1.5f * static_cast<float>(g);
-    for (int c = 0; c < max_columns; ++c) {
-        r.Frequency[c] = 2000.0f + 100.0f * static_cast<float>(c);
-        r.NumAve[c] = 64 + c;
-        r.total_noise[c] = 10.0f + static_cast<float>(c);
-        r.X_mode_noise[c] = 30.0f + static_cast<float>(c);
-    }
-    r.Has_total_power = r.Has_O_mode_power = r.Has_X_mode_power = 1;
-    r.Has_VLoS = r.Has_Doppler = r.Has_SPGR = r.Has_Zenith = r.Has_Azimuth = r.Has_Coherence = 0;
+    fixture::fill_test_ionogram(r);
 }
 
 struct WriteResult {
@@ -103,8 +79,7 @@ WriteResult write_file(const std::string& path, const ionogram& record) {
     WriteResult result{};
     result.errors = fixture::stderr_lines([&] { result.complete = write_netcdf3(path, record); });
     if (fs::exists(path)) {
-        const std::string command = "ncdump -h '" + path + "' > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(fixture::ncdump_reads(path));
     }
     return result;
 }
@@ -169,32 +144,23 @@ protected:
     static void SetUpTestSuite() {
         record_ = static_cast<ionogram*>(std::calloc(1, sizeof(ionogram)));
         ASSERT_NE(record_, nullptr);
-        for (int c = 0; c < 6; ++c) {
-            for (int g = 0; g < max_range_gates; ++g) {
-                record_->total_power[c][g] = total_value(c, g);
-                record_->O_mode_power[c][g] = -total_value(c, g);
-                record_->X_mode_power[c][g] = total_value(c, g) + 0.5f;
-            }
-        }
-        std::string pattern = (std::filesystem::temp_directory_path() / "write_netcdf3_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = std::make_unique<fixture::temp_dir>("write-netcdf3-test");
     }
     static void TearDownTestSuite() {
         std::free(record_);
         record_ = nullptr;
-        fs::remove_all(dir_);
+        dir_.reset();
     }
     void SetUp() override { set_up_record(*record_); }
 
-    static std::string path(const std::string& name) { return (dir_ / name).string(); }
+    static std::string path(const std::string& name) { return dir_->path(name).string(); }
 
     static ionogram* record_;
-    static fs::path dir_;
+    static std::unique_ptr<fixture::temp_dir> dir_;
 };
 
 ionogram* WriteNetcdf3Test::record_ = nullptr;
-fs::path WriteNetcdf3Test::dir_;
+std::unique_ptr<fixture::temp_dir> WriteNetcdf3Test::dir_;
 
 TEST_F(WriteNetcdf3Test, DefinesTheTwentyOneDimensionsInOrder) {
     const std::string file = path("dims.nc");
@@ -545,9 +511,9 @@ TEST_F(WriteNetcdf3Test, PowerArraysHoldTheFirstGatesOfTheFirstColumns) {
     for (const auto& [c, g] : std::vector<std::pair<int, int>>{{0, 0}, {0, 99}, {1, 0}, {2, 50}, {4, 99}}) {
         SCOPED_TRACE(testing::Message() << "column " << c << " gate " << g);
         const auto at = static_cast<std::size_t>(c * 100 + g);
-        EXPECT_EQ(total[at], total_value(c, g));
-        EXPECT_EQ(o_mode[at], -total_value(c, g));
-        EXPECT_EQ(x_mode[at], total_value(c, g) + 0.5f);
+        EXPECT_EQ(total[at], test_power(c, g));
+        EXPECT_EQ(o_mode[at], -test_power(c, g));
+        EXPECT_EQ(x_mode[at], test_power(c, g) + 0.5f);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "layout/layout.hpp"
 #include "records/ionogram_storage.hpp"
+#include "tests/output_capture.hpp"
 
 namespace sonde {
 namespace {
@@ -279,6 +280,9 @@ std::vector<std::int32_t> dpdt_columns;
 float dpdt_saw_total = 0;
 
 TEST_F(Accumulate, SignalRoutinesAreCalledWhereTheyBelong) {
+    interferometer_calls.clear();
+    dpdt_columns.clear();
+    dpdt_saw_total = 0;
     for (int k = 1; k <= 6; ++k) fill_slot(k, 1.0f, 1.0f, 1, 1, {4, 0});
     auto interferometer = [](pri& s, std::FILE*) { interferometer_calls.push_back(&s); };
     auto dpdt = [](std::int32_t pulses, std::int32_t mask, std::int32_t kfrq, const pri* slots,
@@ -323,21 +327,7 @@ std::string line_of(std::initializer_list<LayoutValue> items) {
 
 std::vector<std::string> debug_lines(const accumulation_input& in, pri* slots, ionogram& record,
                                      std::int32_t& nfrq) {
-    std::FILE* out = std::tmpfile();
-    accumulate_block(in, slots, record, nfrq, out);
-    std::rewind(out);
-    std::vector<std::string> lines;
-    std::string line;
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        lines.push_back(line);
-        line.clear();
-    }
-    std::fclose(out);
-    return lines;
+    return fixture::lines_written([&](std::FILE* out) { accumulate_block(in, slots, record, nfrq, out); });
 }
 
 TEST_F(Accumulate, DebugLinesFollowTheColumnsAndPulses) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "records/sct.hpp"
+#include "tests/support/text.hpp"
 
 namespace sonde::fixture {
 
@@ -52,13 +53,6 @@ inline std::unique_ptr<sct> sounding_table() {
 template <std::size_t N>
 std::string_view text(const char (&field)[N]) {
     return {field, N};
-}
-
-// `value` blank-padded to `length` characters.
-inline std::string padded(std::string_view value, std::size_t length) {
-    std::string out(value);
-    out.resize(length, ' ');
-    return out;
 }
 
 }  // namespace sonde::fixture

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/output_capture.hpp"
+
 namespace sonde {
 namespace {
 
@@ -182,29 +184,17 @@ TEST(ModalFloor, PeakCountOfOneKeepsTheModalLevel) {
     EXPECT_EQ(noise({30.0f, 7.0f, 50.0f}, 0.5f), 7.0f);
 }
 
+// The printout, line by line; an unfinished last line is marked.
 std::vector<std::string> printed_lines(const std::vector<float>& ascan, float label) {
-    std::FILE* out = std::tmpfile();
     const std::int32_t first = 1, last = static_cast<std::int32_t>(ascan.size());
     const std::int32_t print = 1;
     const float fraction = 1.0f;
     float min_value, max_value, level;
     std::int32_t min_gate = 0, max_gate = 0;
-    modalfloor(first, last, last, fraction, print, label, ascan.data(), min_value, min_gate,
-               max_value, max_gate, level, out);
-    std::rewind(out);
-    std::vector<std::string> lines;
-    std::string line;
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    std::fclose(out);
-    EXPECT_EQ(line, "") << "the printout ends with a newline";
-    return lines;
+    return fixture::lines_written([&](std::FILE* out) {
+        modalfloor(first, last, last, fraction, print, label, ascan.data(), min_value, min_gate, max_value,
+                   max_gate, level, out);
+    });
 }
 
 TEST(ModalFloor, PrintoutListsEveryBin) {

@@ -34,22 +34,11 @@ std::unique_ptr<pri> make_pulse(std::int32_t rx_chan, std::int32_t gate_count) {
 
 void set(pri& slot, int r, int g, cfloat s) { slot.iq[g - 1][r - 1] = s; }
 
-// Output of the steps on pulse `npri`; each line without its '\n'.
+// Output of the steps on pulse `npri`; each line without its '\n', an
+// unfinished last line marked.
 std::vector<std::string> steps(const run_settings& settings, pri& slot, std::int64_t npri, pulse_work& work,
                                std::string_view ursi = "XX000") {
-    const std::string text =
-        fixture::text_written([&](std::FILE* f) { run_pulse_steps(settings, ursi, 0, slot, npri, work, f); });
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "output does not end a line";
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return fixture::lines_written([&](std::FILE* f) { run_pulse_steps(settings, ursi, 0, slot, npri, work, f); });
 }
 
 // A line cut into fields of the given widths, blanks trimmed.

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "records/ionogram_storage.hpp"
 #include "tests/processing/ionogram_fixture.hpp"
+#include "tests/support/temp_files.hpp"
 
 namespace sonde {
 namespace {
@@ -24,13 +25,11 @@ class ReadConfig : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         record = make_ionogram();
-        std::string pattern = (std::filesystem::temp_directory_path() / "readconfig_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
+        directory = std::make_unique<fixture::temp_dir>("readconfig-test");
     }
     static void TearDownTestSuite() {
         record.reset();
-        std::filesystem::remove_all(directory);
+        directory.reset();
     }
 
     void SetUp() override {
@@ -40,7 +39,7 @@ protected:
 
     // Writes `contents` to a file of its own and reads it.
     void read(const std::string& contents) {
-        const std::string path = directory + "/Config" + std::to_string(++files) + ".txt";
+        const std::string path = directory->path("Config" + std::to_string(++files) + ".txt").string();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(contents.data(), 1, contents.size(), file);
@@ -49,7 +48,7 @@ protected:
     }
 
     static inline ionogram_handle record;
-    static inline std::string directory;
+    static inline std::unique_ptr<fixture::temp_dir> directory;
     static inline int files = 0;
 };
 
@@ -115,15 +114,15 @@ TEST_F(ReadConfig, LongLines) {
 }
 
 TEST_F(ReadConfig, MissingFileChangesNothing) {
-    readconfig(directory + "/absent/Config.txt", *record);
-    readconfig(directory, *record);  // a directory opens but cannot be read
+    readconfig(directory->path("absent/Config.txt").string(), *record);
+    readconfig(directory->path().string(), *record);  // a directory opens but cannot be read
     EXPECT_EQ(text(record->mode), default_mode);
     EXPECT_EQ(text(record->title), default_title);
 }
 
 // The name is used whole, however long, without its trailing blanks.
 TEST_F(ReadConfig, NameWholeWithoutTrailingBlanks) {
-    const std::string path = directory + "/" + std::string(150, 'n') + ".txt";
+    const std::string path = directory->path(std::string(150, 'n') + ".txt").string();
     std::FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("Title = Named\n", file);

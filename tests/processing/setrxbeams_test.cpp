@@ -42,6 +42,9 @@ TEST(SetRxBeams, WeightsByStationAndStartTime) {
         {"BD840", 0, one, one, minus_i, plus_i, {}},
         {"KI100", 0, one, one, plus_i, minus_i, {}},
         {"SJJ18", 0, minus_i, plus_i, one, one, {}},
+        {"TZJ2J", 0, one, one, plus_i, minus_i, {}},
+        {"WI937", 0, one, one, minus_i, plus_i, {}},
+        {"XX000", 0, one, one, minus_i, plus_i, {}},
         // Codes the table does not hold, a known code in other letter case,
         // and codes that only other station tables know take the last row.
         {"ZZ999", 0, minus_i, plus_i, one, one, {}},

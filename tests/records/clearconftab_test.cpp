@@ -7,22 +7,18 @@
 #include <string_view>
 
 #include "tests/records/sct_fixture.hpp"
+#include "tests/support/text.hpp"
 
 namespace sonde {
 namespace {
 
 using fixture::Image;
+using fixture::padded;
 
 // The bytes of `image` from `offset` on, as text.
 std::string text_at(const Image& image, std::size_t offset, std::size_t length) {
     return {image.begin() + static_cast<std::ptrdiff_t>(offset),
             image.begin() + static_cast<std::ptrdiff_t>(offset + length)};
-}
-
-std::string padded(std::string_view word, std::size_t length) {
-    std::string text(word);
-    text.resize(length, ' ');
-    return text;
 }
 
 constexpr std::size_t decimation_offset = 180, decimation_bytes = 8;

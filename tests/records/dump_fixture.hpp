@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/output_capture.hpp"
+#include "tests/support/text.hpp"
 
 namespace sonde::fixture {
 
@@ -16,11 +17,6 @@ inline std::string dump_line(const std::string& label, std::size_t column, const
     std::string line = "# " + label;
     line.resize(column - 1, ' ');
     return line + value;
-}
-
-// `text` right-aligned in `width` characters.
-inline std::string right(const std::string& text, std::size_t width) {
-    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
 }  // namespace sonde::fixture

@@ -6,6 +6,7 @@
 
 #include "records/clearconftab.hpp"
 #include "tests/records/sct_fixture.hpp"
+#include "tests/support/temp_files.hpp"
 
 namespace sonde {
 namespace {
@@ -26,26 +27,24 @@ TEST(Getconftab, ShortReadKeepsTheBytesThatArrivedOverTheResetImage) {
     for (std::size_t size : {std::size_t{0}, std::size_t{186}, sct_size - 1}) {
         SCOPED_TRACE(size);
         const Image file = fixture::random_bytes(size, 11);
-        std::FILE* raw = fixture::temp_file(file);
+        const auto raw = fixture::byte_stream(file);
         ASSERT_NE(raw, nullptr);
         auto table = fixture::filled_record(0xEE);
 
-        EXPECT_EQ(getconftab(raw, *table), 1);
+        EXPECT_EQ(getconftab(raw.get(), *table), 1);
         Image expected = reset_image_of_filled_record();
         std::copy(file.begin(), file.end(), expected.begin());
         EXPECT_EQ(fixture::image_of(*table), expected);
-        std::fclose(raw);
-    }
+        }
 }
 
 TEST(Getconftab, OneByteShortLeavesTheLastUserByteBlank) {
-    std::FILE* raw = fixture::temp_file(Image(sct_size - 1, 'u'));
+    const auto raw = fixture::byte_stream(Image(sct_size - 1, 'u'));
     ASSERT_NE(raw, nullptr);
     auto table = fixture::filled_record(0);
-    EXPECT_EQ(getconftab(raw, *table), 1);
+    EXPECT_EQ(getconftab(raw.get(), *table), 1);
     EXPECT_EQ(table->monitor.user[510], 'u');
     EXPECT_EQ(table->monitor.user[511], ' ');
-    std::fclose(raw);
 }
 
 TEST(Getconftab, ReadsTheWholeTableWhateverItsHeaderSays) {
@@ -54,25 +53,23 @@ TEST(Getconftab, ReadsTheWholeTableWhateverItsHeaderSays) {
     Image file = fixture::random_bytes(sct_size + 3, 5);
     const std::array<unsigned char, 8> header{0x01, 0x02, 0x03, 0x04, 100, 0, 0, 0};
     std::copy(header.begin(), header.end(), file.begin());
-    std::FILE* raw = fixture::temp_file(file);
+    const auto raw = fixture::byte_stream(file);
     ASSERT_NE(raw, nullptr);
     auto table = fixture::filled_record(0);
 
-    EXPECT_EQ(getconftab(raw, *table), 0);
+    EXPECT_EQ(getconftab(raw.get(), *table), 0);
     EXPECT_EQ(table->magic, 0x04030201);
     EXPECT_EQ(table->sounding_table_size, 100);
     EXPECT_EQ(fixture::image_of(*table), Image(file.begin(), file.begin() + sct_size));
-    EXPECT_EQ(std::ftell(raw), static_cast<long>(sct_size));
-    std::fclose(raw);
+    EXPECT_EQ(std::ftell(raw.get()), static_cast<long>(sct_size));
 }
 
 TEST(Getconftab, ExactSizeFileLeavesTheStreamAtItsEnd) {
-    std::FILE* raw = fixture::temp_file(fixture::random_bytes(sct_size, 3));
+    const auto raw = fixture::byte_stream(fixture::random_bytes(sct_size, 3));
     ASSERT_NE(raw, nullptr);
     auto table = fixture::filled_record(0);
-    EXPECT_EQ(getconftab(raw, *table), 0);
-    EXPECT_EQ(std::fgetc(raw), EOF);
-    std::fclose(raw);
+    EXPECT_EQ(getconftab(raw.get(), *table), 0);
+    EXPECT_EQ(std::fgetc(raw.get()), EOF);
 }
 
 TEST(Getconftab, UnreadableOrMissingStreamFailsWithAResetRecord) {

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "records/bytes.hpp"
-#include "tests/records/byte_stream.hpp"
+#include "tests/support/sample_word.hpp"
+#include "tests/support/temp_files.hpp"
 
 namespace sonde {
 namespace {
@@ -51,7 +52,7 @@ struct slot {
 
     std::int32_t read(const bytes& stream_bytes, std::int32_t receivers, std::int32_t gates,
                       std::int32_t mask, std::int32_t format) {
-        auto stream = test::byte_stream(stream_bytes);
+        auto stream = fixture::byte_stream(stream_bytes);
         rec->rx_chan = receivers;
         rec->gate_count = gates;
         return getpulserec(stream.get(), mask, format, *rec);
@@ -142,7 +143,7 @@ TEST(Getpulserec, PlacesSamplesGateAfterGateReceiverFastest) {
     for (std::uint16_t k = 1; k <= 6; ++k) append_sample(in, k, static_cast<std::uint16_t>(-k));
     in.push_back(0xAB);  // first byte of the next pulse's table
 
-    auto stream = test::byte_stream(in);
+    auto stream = fixture::byte_stream(in);
     auto rec = std::make_unique<pri>();
     rec->rx_chan = 2;
     rec->gate_count = 3;
@@ -205,7 +206,7 @@ TEST(Getpulserec, CountsOutsideTheRecordReadNothing) {
     for (const row& c : rows) {
         SCOPED_TRACE("rx_chan " + std::to_string(c.receivers) + " gate_count " + std::to_string(c.gates));
         ASSERT_EQ(s.read(in, 8, 8, 0, 0), 0);  // leaves samples in the slot
-        auto stream = test::byte_stream(in);
+        auto stream = fixture::byte_stream(in);
         s.rec->rx_chan = c.receivers;
         s.rec->gate_count = c.gates;
         s.rec->rx_peak_gate[7] = 0;
@@ -250,16 +251,7 @@ TEST(Getpulserec, UnknownBookkeepingClearsAllSamples) {
     }
 }
 
-// The decoding written out plainly, one sample at a time, as defined:
-// formats other than 0, 1 and 2 decode as 0.
-float reference_word(std::uint16_t w, std::int32_t format) {
-    const auto value = static_cast<std::int16_t>(w);
-    if (format != 2) return static_cast<float>(value);
-    const int mantissa = value >> 4;
-    const int n = w & 15;
-    return std::ldexp(static_cast<float>(mantissa), 12 - n);
-}
-
+// The decoding written out plainly, one sample at a time, as defined.
 std::vector<cfloat> reference_decode(const bytes& in, std::int32_t receivers, std::int32_t gates,
                                      std::int32_t mask, std::int32_t format) {
     std::vector<cfloat> out = all_zero();
@@ -267,8 +259,8 @@ std::vector<cfloat> reference_decode(const bytes& in, std::int32_t receivers, st
     std::size_t at = 0;
     for (int g = 0; g < gates; ++g) {
         for (int r = 0; r < receivers; ++r, at += 4) {
-            float i = reference_word(load_be16(&in[at]), format);
-            float q = reference_word(load_be16(&in[at + 2]), format);
+            float i = fixture::decode_sample_word(load_be16(&in[at]), format);
+            float q = fixture::decode_sample_word(load_be16(&in[at + 2]), format);
             if ((mask >> r & 1) != 0) {
                 i = -i;
                 q = -q;

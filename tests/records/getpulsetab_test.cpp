@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "records/bytes.hpp"
-#include "tests/records/byte_stream.hpp"
+#include "tests/support/temp_files.hpp"
 
 namespace sonde {
 namespace {
@@ -112,7 +112,7 @@ constexpr std::int32_t caller_aux_id1 = 999;
 
 TEST(Getpulsetab, FullReadTakesEveryFieldAuxId1Included) {
     const pct want = file_table();
-    auto stream = test::byte_stream(image_of(want));
+    auto stream = fixture::byte_stream(image_of(want));
     pct got = reset_table(caller_aux_id1);
     EXPECT_EQ(getpulsetab(stream.get(), got), 0);
     expect_same(got, want);
@@ -123,7 +123,7 @@ TEST(Getpulsetab, ShortReadKeepsResetValuesOfFieldsNotFullyRead) {
     const std::vector<unsigned char> image = image_of(file);
     for (std::size_t left = 0; left < pct_size; ++left) {
         SCOPED_TRACE("bytes left " + std::to_string(left));
-        auto stream = test::byte_stream({image.begin(), image.begin() + static_cast<std::ptrdiff_t>(left)});
+        auto stream = fixture::byte_stream({image.begin(), image.begin() + static_cast<std::ptrdiff_t>(left)});
         pct got = file_table();
         got.aux_id1 = caller_aux_id1;
 
@@ -137,7 +137,7 @@ TEST(Getpulsetab, ShortReadKeepsResetValuesOfFieldsNotFullyRead) {
 }
 
 TEST(Getpulsetab, SecondReadOfAOneTableStreamMeetsTheEnd) {
-    auto stream = test::byte_stream(image_of(file_table()));
+    auto stream = fixture::byte_stream(image_of(file_table()));
     pct table{};
     EXPECT_EQ(getpulsetab(stream.get(), table), 0);
     EXPECT_EQ(getpulsetab(stream.get(), table), 1);

@@ -40,13 +40,4 @@ inline Image random_bytes(std::size_t size, unsigned seed, std::vector<unsigned 
     return bytes;
 }
 
-// A temporary file holding `bytes`, positioned at its start.
-inline std::FILE* temp_file(const Image& bytes) {
-    std::FILE* f = std::tmpfile();
-    if (f == nullptr) return nullptr;
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-    return f;
-}
-
 }  // namespace sonde::fixture

@@ -20,25 +20,22 @@
 #include "records/getconftab.hpp"
 #include "records/getpulserec.hpp"
 #include "records/getpulsetab.hpp"
+#include "tests/support/sample_word.hpp"
+#include "tests/support/temp_files.hpp"
 
 namespace sonde {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// One sample word as the raw file format defines it.
 double decode_word(std::uint16_t word, int word_format) {
-    const auto w = static_cast<std::int16_t>(word);
-    if (word_format != 2) return w;
-    return std::ldexp(w >> 4, 12 - (word & 0xF));
+    return static_cast<double>(fixture::decode_sample_word(word, word_format));
 }
 
-// A stream over the bytes, as the readers take it.
-std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream_of(const Bytes& bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
-    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-    std::rewind(file.get());
-    return file;
+// A file of the test's own temporary folder.
+std::string temp_path(const std::string& name) {
+    static const fixture::temp_dir dir("rawgen-test");
+    return dir.path(name).string();
 }
 
 // A small sweep: 3 gates, 2 receivers; blocks of 2 repeats x 3 steps x 2 pulses = 12 pulses.
@@ -59,7 +56,7 @@ struct pulse_read {
 };
 
 std::vector<pulse_read> read_pulses(const Bytes& file, const sct& table) {
-    auto raw = stream_of(file);
+    auto raw = fixture::byte_stream(file);
     auto header = std::make_unique<sct>();
     EXPECT_EQ(getconftab(raw.get(), *header), 0);
     std::vector<pulse_read> pulses;
@@ -197,7 +194,7 @@ TEST(MakeRaw, SctReadsBackWithShortcutsAndMemberSettings) {
               "sct.timing.data_baud[2]=1.5,-2",
               "sct.station.rx_latitude=-33.25"};
     const Bytes file = make_raw(s);
-    auto raw = stream_of(file);
+    auto raw = fixture::byte_stream(file);
     auto t = std::make_unique<sct>();
     ASSERT_EQ(getconftab(raw.get(), *t), 0);
 
@@ -285,7 +282,7 @@ TEST(MakeRaw, RefusesBadSettings) {
         rawgen_settings s = small_sweep();
         breakers[i](s);
         EXPECT_THROW(make_raw(s), std::invalid_argument);
-        EXPECT_THROW(write_raw(s, testing::TempDir() + "rawgen_refused.raw"), std::invalid_argument);
+        EXPECT_THROW(write_raw(s, temp_path("rawgen_refused.raw")), std::invalid_argument);
     }
 }
 
@@ -472,10 +469,10 @@ TEST(WriteRaw, WritesWhatMakeRawMakes) {
     rawgen_settings s = small_sweep();
     s.noise = 20.0f;
     s.cut = 90076 + 500;
-    const std::string path = testing::TempDir() + "rawgen_write.raw";
+    const std::string path = temp_path("rawgen_write.raw");
     ASSERT_TRUE(write_raw(s, path));
     EXPECT_EQ(file_bytes(path), make_raw(s));
-    EXPECT_FALSE(write_raw(s, testing::TempDir() + "no_such_dir/x.raw"));
+    EXPECT_FALSE(write_raw(s, temp_path("no_such_dir/x.raw")));
 }
 
 TEST(RawgenProgram, OptionsMatchTheLibrarySettings) {
@@ -499,8 +496,8 @@ TEST(RawgenProgram, OptionsMatchTheLibrarySettings) {
     s.sets = {"sct.timing.pri=5000", "sct.readme=x\\0y"};
     s.byte_sets = {"sct.magic=01020304"};
     std::memcpy(s.pulse_template.user, "AB\0KL", 5);
-    const std::string out = testing::TempDir() + "rawgen_cli.raw";
-    const std::string err = testing::TempDir() + "rawgen_cli.err";
+    const std::string out = temp_path("rawgen_cli.raw");
+    const std::string err = temp_path("rawgen_cli.err");
     const std::string args =
         "--gates 5 --receivers 2 --word-format 2 --pulses 2 --ramp-steps 2 --ramp-repeats 1 --blocks 3 "
         "--extra=1 --station BD840 --start 1709210096 --freq-start 3000 --freq-step 50 --constant 3,4:-3,-4 "
@@ -525,8 +522,8 @@ TEST(RawgenProgram, OptionsMatchTheLibrarySettings) {
 }
 
 TEST(RawgenProgram, BadOptionsGiveStatus2AndAMessage) {
-    const std::string out = testing::TempDir() + "rawgen_bad.raw";
-    const std::string err = testing::TempDir() + "rawgen_bad.err";
+    const std::string out = temp_path("rawgen_bad.raw");
+    const std::string err = temp_path("rawgen_bad.err");
     const std::array<std::string, 9> bad{{
         "--no-such-option " + out,
         "--gates",
