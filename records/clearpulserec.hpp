@@ -1,7 +1,7 @@
 // Reset of a pulse record.
 #pragma once
 
-#include "records/pri.hpp"
+#include "pri.hpp"
 
 namespace sonde {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/layout.hpp"
+#include "../layout/layout.hpp"
 
 namespace sonde::dump {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "records/pri.hpp"
+#include "pri.hpp"
 
 namespace sonde {
 

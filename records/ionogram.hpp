@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "records/sct.hpp"
+#include "sct.hpp"
 
 namespace sonde {
 

@@ -3,8 +3,8 @@
 // piece so that the operating system commits pages only where data lands.
 #pragma once
 
-#include "records/ionogram.hpp"
-#include "records/zeroed_storage.hpp"
+#include "ionogram.hpp"
+#include "zeroed_storage.hpp"
 
 namespace sonde {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "records/pri.hpp"
+#include "pri.hpp"
 
 namespace sonde {
 
