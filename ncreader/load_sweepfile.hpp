@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "records/ionogram.hpp"
+#include "../records/ionogram.hpp"
 
 namespace sonde {
 

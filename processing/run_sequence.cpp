@@ -21,6 +21,7 @@
 #include "processing/pulse_steps.hpp"
 #include "records/ionogram_storage.hpp"
 #include "records/zeroed_storage.hpp"
+#include "processing/read_pulse_samples.hpp"
 #include "processing/readconfig.hpp"
 #include "processing/run_clock.hpp"
 #include "processing/run_limits.hpp"
@@ -29,7 +30,6 @@
 #include "records/clearpulsetab.hpp"
 #include "records/dumpsct.hpp"
 #include "records/getconftab.hpp"
-#include "records/getpulserec.hpp"
 #include "records/getpulsetab.hpp"
 #include "records/listpulsetab.hpp"
 #include "records/mergetabs.hpp"
@@ -47,8 +47,13 @@ constexpr std::int32_t max_block_length = 2048;
 struct slot_storage {
     using slot_array = std::array<pri, max_block_length + 1>;
     zeroed_handle<slot_array> slots = make_zeroed<slot_array>();
+    // Per slot, the rows of iq that may hold samples (read_pulse_samples).
+    std::array<std::int32_t, max_block_length + 1> sample_rows{};
     pri& operator()(std::int32_t k) { return (*slots)[static_cast<std::size_t>(k - 1)]; }  // slot k, from 1
     pri& reading() { return (*slots)[max_block_length]; }
+    std::int32_t& sample_rows_of(const pri& slot) {
+        return sample_rows[static_cast<std::size_t>(&slot - slots->data())];
+    }
 };
 
 // Everything the main flow owns from start-up to the end of the run.
@@ -276,7 +281,8 @@ bool read_kept_pulse(run_state& run, std::int32_t kpri, pri& slot) {
         if (s.verbose) listpulsetab(run.pulse_table, stdout);
         fill_header(run, run.slot(kpri));
         if (&slot != &run.slot(kpri)) fill_header(run, slot);
-        run.read_status = getpulserec(run.raw, s.phase_flip_mask, run.table.receiver.word_format, slot);
+        run.read_status = read_pulse_samples(run.raw, s.phase_flip_mask, run.table.receiver.word_format, slot,
+                                             run.slot.sample_rows_of(slot));
         if (run.read_status != 0) return false;
         run.ishuffle = (run.numpri - 1) % s.numshuffle;
         skippri = s.shufflemode && run.ishuffle != std::int64_t{s.pickshuffle} - 1;

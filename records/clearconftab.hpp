@@ -1,7 +1,7 @@
 // Reset of the sounding configuration table to its defaults.
 #pragma once
 
-#include "records/sct.hpp"
+#include "sct.hpp"
 
 namespace sonde {
 

@@ -14,7 +14,6 @@ void clearpulserec(pri& rec) {
     rec.rx_chan = 0;
     rec.gate_count = 0;
     for (auto& gate : rec.iq) std::fill(std::begin(gate), std::end(gate), std::complex<float>{});
-    rec.iq_dirty_gates = 0;
 }
 
 }  // namespace sonde

@@ -1,7 +1,7 @@
 // Reset of a pulse configuration table.
 #pragma once
 
-#include "records/pct.hpp"
+#include "pct.hpp"
 
 namespace sonde {
 

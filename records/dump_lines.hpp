@@ -1,6 +1,6 @@
-// The line kinds of the record dumps: '#' in column 1, a blank, the label
-// from column 3 (at most 28 characters, so it ends by column 30) and the
-// value in columns 31 to 42, or from column 31 on.
+// The line kinds of the sounding configuration table dump: '#' in column 1,
+// a blank, the label from column 3 (at most 28 characters, so it ends by
+// column 30) and the value in columns 31 to 42, or from column 31 on.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/layout.hpp"
+#include "../layout/layout.hpp"
 
 namespace sonde::dump {
 

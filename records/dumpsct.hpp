@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "records/sct.hpp"
+#include "sct.hpp"
 
 namespace sonde {
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "records/bytes.hpp"
+#include "records/pulse_rows.hpp"
 
 namespace sonde {
 
@@ -170,8 +171,8 @@ sample_rules rules_for(std::int32_t phase_flip_mask, bool float12) {
     return rules;
 }
 
-// Reads and decodes the pulse's samples; `written` receives the rows of iq
-// that now hold decoded samples.
+// Reads and decodes the pulse's samples into the leading rows of rec.iq;
+// `written` receives how many rows now hold them.
 std::int32_t read_samples(std::FILE* raw, std::int32_t phase_flip_mask, std::int32_t word_format,
                           pri& rec, std::int32_t& written) {
     written = 0;
@@ -195,21 +196,19 @@ std::int32_t read_samples(std::FILE* raw, std::int32_t phase_flip_mask, std::int
 
 }  // namespace
 
-std::int32_t getpulserec(std::FILE* raw, const std::int32_t& phase_flip_mask,
-                         const std::int32_t& word_format, pri& rec) {
+std::int32_t read_pulse_rows(std::FILE* raw, std::int32_t phase_flip_mask, std::int32_t word_format,
+                             pri& rec, std::int32_t& rows) {
     std::fill(std::begin(rec.rx_peak_gate), std::end(rec.rx_peak_gate), 1);
     std::fill(std::begin(rec.rx_noise), std::end(rec.rx_noise), 0.0f);
+    return read_samples(raw, phase_flip_mask, word_format, rec, rows);
+}
 
-    std::int32_t dirty = rec.iq_dirty_gates;
-    if (dirty < 0 || dirty > max_gates) dirty = max_gates;
-    std::int32_t written = 0;
-    const std::int32_t status = read_samples(raw, phase_flip_mask, word_format, rec, written);
-
-    // Rows after the ones just written are (0,0) once the rows an earlier
-    // pulse left behind are cleared; the rest never held a sample.
-    for (std::int32_t g = written; g < dirty; ++g)
+std::int32_t getpulserec(std::FILE* raw, const std::int32_t& phase_flip_mask,
+                         const std::int32_t& word_format, pri& rec) {
+    std::int32_t rows = 0;
+    const std::int32_t status = read_pulse_rows(raw, phase_flip_mask, word_format, rec, rows);
+    for (std::int32_t g = rows; g < max_gates; ++g)
         std::fill(std::begin(rec.iq[g]), std::end(rec.iq[g]), std::complex<float>{});
-    rec.iq_dirty_gates = written;
     return status;
 }
 

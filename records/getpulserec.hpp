@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "records/pri.hpp"
+#include "pri.hpp"
 
 namespace sonde {
 
@@ -18,15 +18,14 @@ namespace sonde {
 // Bit r-1 of phase_flip_mask negates receiver r. A sample whose two parts
 // are zero (after the flip) becomes (0.1f, 0) under word_format 2, else (1, 0).
 //
-// Every call sets rx_peak_gate to 1 and rx_noise to 0.0 and leaves every
-// sample of iq that it does not decode at (0,0). Statuses:
+// Every call sets rx_peak_gate to 1 and rx_noise to 0.0 and every one of the
+// 8 x 4096 samples of iq that it does not decode to (0,0), whatever the
+// record held before. Statuses:
 //   0  every sample was read (also when rx_chan or gate_count is below 1,
 //      which reads nothing);
 //   1  the read failed or met the end of the file: the complete samples that
 //      arrived are in place, decoded as usual;
 //   2  rx_chan above 8 or gate_count above 4096: nothing is read.
-// rec.iq_dirty_gates is kept up to date (see pri.hpp); a value outside
-// 0..4096 makes the call clear all of iq.
 std::int32_t getpulserec(std::FILE* raw, const std::int32_t& phase_flip_mask,
                          const std::int32_t& word_format, pri& rec);
 

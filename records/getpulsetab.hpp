@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "records/pct.hpp"
+#include "pct.hpp"
 
 namespace sonde {
 

@@ -1,12 +1,26 @@
 // The ionogram record: one ionogram and everything its netCDF file says
 // about it. Two-dimensional arrays are [column][gate]: the gate index varies
 // fastest, so the 4096 values of one column lie together. The record is very
-// large (five arrays of 4096 x 3000 floats) and exists once per run.
+// large (five arrays of 4096 x 3000 floats, some 250 MB) and exists once per
+// run.
+//
+// Allocate it zero-filled with make_ionogram() (ionogram_storage.hpp): the
+// pages come from the operating system untouched and are committed only where
+// data lands, so reading a small file costs little. std::make_unique<ionogram>()
+// writes zeros over all of it, and so takes seconds and commits all 250 MB.
+//
+//     #include <sondeproc/records/ionogram_storage.hpp>
+//     #include <sondeproc/ncreader/load_sweepfile.hpp>
+//
+//     sonde::ionogram_handle record = sonde::make_ionogram();  // all zero
+//     sonde::load_sweepfile("sweep.nc", *record);
+//
+// make_zeroed<T>() (zeroed_storage.hpp) does the same for any such record.
 #pragma once
 
 #include <cstdint>
 
-#include "records/sct.hpp"
+#include "sct.hpp"
 
 namespace sonde {
 

@@ -1,10 +1,10 @@
-// Storage of the program's one ionogram record. The record takes some 250 MB,
+// Storage of an ionogram record. The record takes some 250 MB,
 // nearly all of it in the five data arrays; it is allocated zero-filled in one
 // piece so that the operating system commits pages only where data lands.
 #pragma once
 
-#include "records/ionogram.hpp"
-#include "records/zeroed_storage.hpp"
+#include "ionogram.hpp"
+#include "zeroed_storage.hpp"
 
 namespace sonde {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "records/pct.hpp"
+#include "pct.hpp"
 
 namespace sonde {
 

@@ -1,9 +1,9 @@
 // Header of a pulse record from the sounding and pulse configuration tables.
 #pragma once
 
-#include "records/pct.hpp"
-#include "records/pri.hpp"
-#include "records/sct.hpp"
+#include "pct.hpp"
+#include "pri.hpp"
+#include "sct.hpp"
 
 namespace sonde {
 

@@ -1,7 +1,7 @@
 // Text repair of the sounding configuration table.
 #pragma once
 
-#include "records/sct.hpp"
+#include "sct.hpp"
 
 namespace sonde {
 

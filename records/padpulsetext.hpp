@@ -1,7 +1,7 @@
 // Text repair of a pulse configuration table.
 #pragma once
 
-#include "records/pct.hpp"
+#include "pct.hpp"
 
 namespace sonde {
 

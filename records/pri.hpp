@@ -27,13 +27,6 @@ struct pri {
     float rx_noise[max_receivers];                     // dB
     float rx_peak[max_receivers];                      // dB
     std::int32_t rx_peak_gate[max_receivers];
-    // Bookkeeping of getpulserec and clearpulserec: the rows iq[0 ..
-    // iq_dirty_gates-1] may hold non-zero samples, every row after them is
-    // (0,0), so a pulse only clears what an earlier pulse in the slot wrote;
-    // code that writes non-zero samples beyond it must raise it. Zero-filled
-    // storage starts correct at 0; a value outside 0..4096 (an uninitialised
-    // record) counts as 4096.
-    std::int32_t iq_dirty_gates;
 };
 
 }  // namespace sonde

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "records/bytes.hpp"
-#include "records/sct.hpp"
-#include "records/sct_members.hpp"
+#include "bytes.hpp"
+#include "sct.hpp"
+#include "sct_members.hpp"
 
 namespace sonde {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "records/sct.hpp"
+#include "sct.hpp"
 
 namespace sonde {
 

@@ -26,7 +26,6 @@ TEST(Clearpulserec, ResetsHeaderAndSamplesOnly) {
     rec->rx_noise[3] = -95.0f;
     rec->rx_peak[3] = -30.0f;
     rec->rx_peak_gate[3] = 40;
-    rec->iq_dirty_gates = -1;  // as an uninitialised record may hold
 
     clearpulserec(*rec);
 
@@ -39,7 +38,6 @@ TEST(Clearpulserec, ResetsHeaderAndSamplesOnly) {
     EXPECT_EQ(rec->gate_count, 0);
     for (const auto& gate : rec->iq)
         for (const auto& sample : gate) ASSERT_EQ(sample, std::complex<float>());
-    EXPECT_EQ(rec->iq_dirty_gates, 0);
 
     EXPECT_EQ(rec->range_start, 3.0f);
     EXPECT_EQ(rec->time_offset, 5.0f);

@@ -235,18 +235,21 @@ TEST(Getpulserec, ShortPulseAfterLongOneLeavesOnlyZerosBeyond) {
     expect_iq(*s.rec, want);
 }
 
-TEST(Getpulserec, UnknownBookkeepingClearsAllSamples) {
+TEST(Getpulserec, ClearsEverySampleTheCallerLeftInTheRecord) {
     bytes in;
-    append_sample(in, 0x0004, 0x0005);
-    for (std::int32_t bookkeeping : {-1, max_gates + 1, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE("bookkeeping " + std::to_string(bookkeeping));
+    for (std::uint16_t k = 1; k <= 6; ++k) append_sample(in, k, k);
+    for (std::int32_t status : {0, 1}) {
+        SCOPED_TRACE("status " + std::to_string(status));
         slot s;
         for (auto& gate : s.rec->iq)
-            for (auto& sample : gate) sample = {9.0f, 9.0f};
-        s.rec->iq_dirty_gates = bookkeeping;
-        ASSERT_EQ(s.read(in, 1, 1, 0, 0), 0);
+            for (auto& sample : gate) sample = {9.0f, -9.0f};
+        s.rec->iq[100][0] = {5.0f, 5.0f};
+        // 3 gates x 2 receivers, all of them there or the last one cut.
+        const bytes stream(in.begin(), in.end() - 4 * status);
+        ASSERT_EQ(s.read(stream, 2, 3, 0, 0), status);
         std::vector<cfloat> want = all_zero();
-        want[0] = {4.0f, 5.0f};
+        for (std::size_t k = 0; k < 6u - static_cast<std::size_t>(status); ++k)
+            want[(k / 2) * max_receivers + k % 2] = {static_cast<float>(k + 1), static_cast<float>(k + 1)};
         expect_iq(*s.rec, want);
     }
 }

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "records/dump_lines.hpp"
 #include "tests/records/dump_fixture.hpp"
 
 namespace sonde {
@@ -58,6 +66,102 @@ TEST(Listpulsetab, ListsEveryMemberButAuxId2) {
         dump_line("pct.user:", 31, std::string("abc\0d", 5)),
     };
     EXPECT_EQ(fixture::lines_written([&](std::FILE* f) { listpulsetab(table, f); }), expected);
+}
+
+// The listing as the layout engine writes the dump lines of each kind.
+std::string listing_by_layouts(const pct& t) {
+    std::string text;
+    dump::separator(text);
+    dump::title(text, "PCT:");
+    dump::integer(text, "pct.record_id", t.record_id);
+    dump::real(text, "pct.pri_ut", t.pri_ut);
+    dump::real(text, "pct.pri_time_offset", t.pri_time_offset);
+    dump::integer(text, "pct.base_id", t.base_id);
+    dump::integer(text, "pct.pulse_id", t.pulse_id);
+    dump::integer(text, "pct.aux_id1", t.aux_id1);
+    dump::integer(text, "pct.repeat_id", t.repeat_id);
+    dump::real(text, "pct.frequency", t.frequency);
+    dump::hex(text, "pct.nco_tune_word", t.nco_tune_word);
+    dump::real(text, "pct.drive_attenuation", t.drive_attenuation);
+    dump::hex(text, "pct.pa_flags", t.pa_flags);
+    dump::real(text, "pct.pa_forward_power", t.pa_forward_power);
+    dump::real(text, "pct.pa_reflected_power", t.pa_reflected_power);
+    dump::real(text, "pct.pa_vswr", t.pa_vswr);
+    dump::real(text, "pct.pa_temperature", t.pa_temperature);
+    dump::integer(text, "pct.proc_range_count", t.proc_range_count);
+    dump::real(text, "pct.proc_noise_level", t.proc_noise_level);
+    dump::text(text, "pct.user:", dump::trimmed(t.user, sizeof t.user));
+    return text;
+}
+
+// Values that an F12.2 field treats specially: NaNs and infinities of both
+// signs, zeros of both signs, the widest values that fit and the first that
+// do not, halfway cases that round to even, subnormals and the extremes.
+std::vector<double> special_values() {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> v = {
+        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+        std::bit_cast<double>(0x7FF0000000000001ull), inf, -inf, 0.0, -0.0,
+        999999999.99, 999999999.994, 999999999.995, 1e9, -99999999.99, -99999999.995, -1e8,
+        0.125, 0.375, -0.125, 2.675, 0.005, -0.005, 0.004999, -0.0049, 1.005, 1e-300,
+        std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::lowest(), 43200.5, 86399.995, 1e22, 123456789.125};
+    const float float_specials[] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+                                    16777216.0f, -0.5f, 0.015625f, 1e9f, 3e38f};
+    for (float f : float_specials) v.push_back(f);
+    return v;
+}
+
+// A random double: any bit pattern, or a value of few decimals (near the
+// rounding boundaries), or one in the range the field shows.
+double random_double(std::mt19937_64& random) {
+    switch (random() % 4) {
+    case 0: return std::bit_cast<double>(random());
+    case 1: return static_cast<double>(static_cast<std::int64_t>(random() % 2000000001) - 1000000000) / 1000.0;
+    case 2:  // few fraction bits: ties such as x.125 are frequent
+        return std::ldexp(static_cast<double>(static_cast<std::int64_t>(random() % (1ull << 40)) - (1ll << 39)),
+                          -static_cast<int>(random() % 12));
+    default: return std::uniform_real_distribution<double>(-2e9, 2e9)(random);
+    }
+}
+
+float random_float(std::mt19937_64& random) {
+    if (random() % 2 == 0) return std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    return static_cast<float>(random_double(random));
+}
+
+std::string written(const pct& table) {
+    return fixture::text_written([&](std::FILE* f) { listpulsetab(table, f); });
+}
+
+TEST(Listpulsetab, SameBytesAsTheLayoutsForAnyValues) {
+    std::mt19937_64 random(105);
+    const std::vector<double> specials = special_values();
+    for (int k = 0; k < 20000; ++k) {
+        pct t{};
+        const auto i32 = [&] { return static_cast<std::int32_t>(static_cast<std::uint32_t>(random())); };
+        t.record_id = i32();
+        t.base_id = k % 3 == 0 ? std::numeric_limits<std::int32_t>::min() : i32();
+        t.pulse_id = k % 5 == 0 ? std::numeric_limits<std::int32_t>::max() : i32();
+        t.aux_id1 = i32();
+        t.repeat_id = i32();
+        t.nco_tune_word = i32();
+        t.pa_flags = k % 7 == 0 ? 0 : i32();
+        t.proc_range_count = i32();
+        const std::size_t n = specials.size();
+        t.pri_ut = k < static_cast<int>(n) ? specials[static_cast<std::size_t>(k)] : random_double(random);
+        t.pri_time_offset = random_double(random);
+        float* reals[] = {&t.frequency, &t.drive_attenuation, &t.pa_forward_power, &t.pa_reflected_power,
+                          &t.pa_vswr, &t.pa_temperature, &t.proc_noise_level};
+        for (float* f : reals) *f = random_float(random);
+        if (k < static_cast<int>(n)) t.frequency = static_cast<float>(specials[static_cast<std::size_t>(k)]);
+        // Texts of any bytes, trailing blanks often, all blank now and then.
+        const std::size_t used = k % 11 == 0 ? 0 : random() % 65;
+        for (std::size_t c = 0; c < sizeof t.user; ++c)
+            t.user[c] = c < used ? static_cast<char>(random() % 4 == 0 ? ' ' : random() % 256) : ' ';
+        const std::string want = listing_by_layouts(t);
+        ASSERT_EQ(written(t), want) << "pri_ut " << t.pri_ut << " frequency " << t.frequency;
+    }
 }
 
 }  // namespace

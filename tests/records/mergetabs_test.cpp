@@ -77,7 +77,6 @@ TEST_F(merge_fixture, WritesNothingButTheHeader) {
     rec->rx_noise[1] = -90.0f;
     rec->rx_peak[1] = -20.0f;
     rec->rx_peak_gate[1] = 77;
-    rec->iq_dirty_gates = 4096;
     mergetabs(*conf, pulse, 0.0f, *rec);
     EXPECT_EQ(rec->iq[0][0], std::complex<float>(7.0f, -7.0f));
     EXPECT_EQ(rec->iq[max_gates - 1][max_receivers - 1], std::complex<float>(1.0f, 2.0f));
@@ -86,7 +85,6 @@ TEST_F(merge_fixture, WritesNothingButTheHeader) {
     EXPECT_EQ(rec->rx_noise[1], -90.0f);
     EXPECT_EQ(rec->rx_peak[1], -20.0f);
     EXPECT_EQ(rec->rx_peak_gate[1], 77);
-    EXPECT_EQ(rec->iq_dirty_gates, 4096);
 }
 
 }  // namespace
