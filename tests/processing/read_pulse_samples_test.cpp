@@ -11,7 +11,7 @@
 
 #include "records/clearpulserec.hpp"
 #include "records/getpulserec.hpp"
-#include "tests/records/byte_stream.hpp"
+#include "tests/support/temp_files.hpp"
 
 namespace sonde {
 namespace {
@@ -69,8 +69,8 @@ TEST(ReadPulseSamples, MatchesGetpulserecOnRandomPulseSequences) {
             rec->rx_chan = p.receivers;
             rec->gate_count = p.gates;
         }
-        auto a = test::byte_stream(p.stream);
-        auto b = test::byte_stream(p.stream);
+        auto a = fixture::byte_stream(p.stream);
+        auto b = fixture::byte_stream(p.stream);
         const std::int32_t want = getpulserec(a.get(), p.mask, p.format, *shipped);
         ASSERT_EQ(read_pulse_samples(b.get(), p.mask, p.format, *fast, sample_rows), want);
         ASSERT_EQ(std::ftell(a.get()), std::ftell(b.get()));
@@ -87,7 +87,7 @@ TEST(ReadPulseSamples, BookkeepingOutsideTheRecordClearsEverything) {
         slot->iq[0][1] = {3.0f, 3.0f};
         slot->rx_chan = 1;
         slot->gate_count = 2;
-        auto stream = test::byte_stream(in);
+        auto stream = fixture::byte_stream(in);
         ASSERT_EQ(read_pulse_samples(stream.get(), 0, 0, *slot, rows), 0);
         EXPECT_EQ(rows, 2);
         EXPECT_EQ(slot->iq[max_gates - 1][max_receivers - 1], std::complex<float>());
