@@ -14,7 +14,9 @@ namespace sonde {
 // call succeeded but perhaps a dimension definition (a refused dimension
 // that a variable needs fails that variable's definition in turn). A record
 // beyond the format's limits (NumRange, NumFrequency, sounding_table_size)
-// is refused with one line before any file is created, and gives false.
+// is refused with one line before any file is created, and gives false;
+// so is a run where the netCDF library cannot be loaded (it is opened on
+// the first write, see netcdf_library.hpp).
 bool write_netcdf3(std::string_view netcdfile, const ionogram& record);
 
 }  // namespace sonde
