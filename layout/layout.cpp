@@ -573,6 +573,14 @@ std::string Layout::format(std::initializer_list<LayoutValue> values) const {
     return out;
 }
 
+void put_real_field(char* field, std::uint32_t w, std::uint32_t d, double x) {
+    put_real(field, Item{Op::Real, w, d, 0}, x);
+}
+
+void put_integer_field(char* field, std::uint32_t w, long long v) {
+    put_integer(field, Item{Op::Integer, w, 1, 0}, v);
+}
+
 void append_free_format(std::string& out, std::initializer_list<LayoutValue> items) {
     out += ' ';
     bool after_number = false;

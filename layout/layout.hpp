@@ -116,6 +116,13 @@ private:
     std::size_t line_room_ = 0;    // blanks a line starts with, cut back at its end
 };
 
+// One field written on its own into the w characters at `field`, which the
+// caller has filled with blanks: the same characters as a layout writes for
+// the value in an Fw.d or an Iw field (w and d at most 255). For writers of
+// lines of a fixed shape that must read exactly as their layout.
+void put_real_field(char* field, std::uint32_t w, std::uint32_t d, double x);
+void put_integer_field(char* field, std::uint32_t w, long long v);
+
 // A free-format line: one blank, then the items in order, then '\n'.
 // A text item is written unchanged (after one blank when it follows a
 // number or logical); an integer is right-aligned in 12 characters, a real

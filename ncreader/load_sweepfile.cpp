@@ -61,7 +61,7 @@ constexpr auto optional_groups = std::to_array<OptionalGroup>({
 void report(std::string_view text) { report_nc_error(error_prefix, text); }
 
 // Reports a failed netCDF call; true when the call succeeded.
-bool check(int status) { return check_nc_status(error_prefix, status); }
+bool check(int status) { return check_nc_status(error_prefix, status, nc_strerror); }
 
 std::size_t element_count(const Extents& count, std::size_t rank) {
     std::size_t n = 1;

@@ -23,10 +23,11 @@ inline void report_nc_error(std::string_view prefix, std::string_view text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-// Reports a failed netCDF call; true when the call succeeded.
-inline bool check_nc_status(std::string_view prefix, int status) {
+// Reports a failed netCDF call; true when the call succeeded. `text_of` is
+// the library's nc_strerror as the caller reaches the library.
+inline bool check_nc_status(std::string_view prefix, int status, const char* (*text_of)(int)) {
     if (status == NC_NOERR) return true;
-    report_nc_error(prefix, trim_blanks(std::string_view(nc_strerror(status)).substr(0, 80)));
+    report_nc_error(prefix, trim_blanks(std::string_view(text_of(status)).substr(0, 80)));
     return false;
 }
 

@@ -7,18 +7,37 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "ncwriter/file_replacement.hpp"
 #include "ncwriter/nc_report.hpp"
 #include "ncwriter/ncschema.hpp"
+#include "ncwriter/netcdf_library.hpp"
 #include "records/sct_image.hpp"
 
 namespace sonde {
 namespace {
 
 static_assert(std::is_same_v<int, std::int32_t>);
+
+// The library is opened only when a file is written (netcdf_library.hpp).
+using netcdf_library::nc__create;
+using netcdf_library::nc_close;
+using netcdf_library::nc_def_dim;
+using netcdf_library::nc_def_var;
+using netcdf_library::nc_enddef;
+using netcdf_library::nc_put_att_int;
+using netcdf_library::nc_put_att_text;
+using netcdf_library::nc_put_var1_float;
+using netcdf_library::nc_put_var1_int;
+using netcdf_library::nc_put_var1_schar;
+using netcdf_library::nc_put_vara_float;
+using netcdf_library::nc_put_vara_int;
+using netcdf_library::nc_put_vara_schar;
+using netcdf_library::nc_put_vars_text;
+using netcdf_library::nc_strerror;
 
 constexpr std::string_view error_prefix = " write_netCDF3 -- ERROR -- ";
 // Ids of failed definitions stay invalid, so that the calls using them fail
@@ -47,7 +66,7 @@ constexpr auto data_runs = std::to_array<std::pair<std::size_t, std::size_t>>({
 void report(std::string_view text) { report_nc_error(error_prefix, text); }
 
 // Reports a failed netCDF call; true when the call succeeded.
-bool check(int status) { return check_nc_status(error_prefix, status); }
+bool check(int status) { return check_nc_status(error_prefix, status, nc_strerror); }
 
 // Refuses a record whose sizes exceed what the record and the byte image hold.
 bool within_limits(const ionogram& record) {
@@ -72,23 +91,6 @@ std::vector<signed char> sct_bytes(const sct& table) {
 }
 
 using Extents = std::array<std::size_t, 4>;
-
-// Copies the leading `count` block of a record array into one contiguous
-// buffer in file order (a power array: the first NumRange gates of each of
-// the first NumFrequency columns).
-template <class T>
-std::vector<T> gather(const ionogram& record, const RecordField& field, const Extents& count) {
-    const std::size_t rows = field.rank == 2 ? count[0] : 1;
-    const std::size_t row_length = field.rank == 0 ? 1 : count[field.rank - 1];
-    const std::size_t row_stride = field.rank == 2 ? field.extent[1] : 0;
-    std::vector<T> values(std::max<std::size_t>(rows * row_length, 1));
-    const unsigned char* from = field_bytes(record, field);
-    for (std::size_t row = 0; row < rows; ++row) {
-        std::memcpy(values.data() + row * row_length, from + row * row_stride * sizeof(T),
-                    row_length * sizeof(T));
-    }
-    return values;
-}
 
 class NcWriter {
 public:
@@ -228,30 +230,48 @@ private:
                 break;
             case FieldType::Text:
                 step(nc_put_vars_text(ncid_, varid, start.data(), count.data(), stride.data(),
-                                      gather<char>(record_, field, count).data()));
+                                      gather<char>(field, count)));
                 break;
             case FieldType::Flag:
                 step(nc_put_var1_schar(ncid_, varid, start.data(),
-                                       gather<signed char>(record_, field, count).data()));
+                                       gather<signed char>(field, count)));
                 break;
             case FieldType::Int32: {
-                const std::vector<int> values = gather<int>(record_, field, count);
-                step(field.rank == 0
-                         ? nc_put_var1_int(ncid_, varid, start.data(), values.data())
-                         : nc_put_vara_int(ncid_, varid, start.data(), count.data(), values.data()));
+                const int* values = gather<int>(field, count);
+                step(field.rank == 0 ? nc_put_var1_int(ncid_, varid, start.data(), values)
+                                     : nc_put_vara_int(ncid_, varid, start.data(), count.data(), values));
                 break;
             }
             case FieldType::Real32: {
-                const std::vector<float> values = gather<float>(record_, field, count);
-                step(field.rank == 0 ? nc_put_var1_float(ncid_, varid, start.data(), values.data())
-                                     : nc_put_vara_float(ncid_, varid, start.data(), count.data(),
-                                                         values.data()));
+                const float* values = gather<float>(field, count);
+                step(field.rank == 0 ? nc_put_var1_float(ncid_, varid, start.data(), values)
+                                     : nc_put_vara_float(ncid_, varid, start.data(), count.data(), values));
                 break;
             }
         }
     }
 
+    // The leading `count` block of a record array in file order (a power
+    // array: the first NumRange gates of each of the first NumFrequency
+    // columns): the record's own memory where the block lies whole in it,
+    // else a copy in the writer's one buffer of that type.
+    template <class T>
+    const T* gather(const RecordField& field, const Extents& count) {
+        const auto* from = reinterpret_cast<const T*>(field_bytes(record_, field));
+        const std::size_t rows = field.rank == 2 ? count[0] : 1;
+        const std::size_t row_length = field.rank == 0 ? 1 : count[field.rank - 1];
+        const std::size_t row_stride = field.rank == 2 ? field.extent[1] : 0;
+        if (rows <= 1 || row_length == row_stride) return from;
+        std::vector<T>& values = std::get<std::vector<T>>(gathered_);
+        values.resize(rows * row_length);
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::copy_n(from + row * row_stride, row_length, values.data() + row * row_length);
+        }
+        return values.data();
+    }
+
     const ionogram& record_;
+    std::tuple<std::vector<char>, std::vector<signed char>, std::vector<int>, std::vector<float>> gathered_;
     int ncid_ = no_id;
     bool open_ = false;
     bool complete_ = true;
@@ -264,6 +284,10 @@ private:
 
 bool write_netcdf3(std::string_view netcdfile, const ionogram& record) {
     if (!within_limits(record)) return false;
+    if (std::string why; !netcdf_library::load(why)) {
+        report("file not written: the netCDF library could not be loaded: " + why);
+        return false;
+    }
     file_replacement output{std::string(trim_blanks(netcdfile))};
     if (!output.refusal().empty()) {
         report(output.refusal());

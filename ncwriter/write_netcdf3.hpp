@@ -17,7 +17,9 @@ namespace sonde {
 // the temporary file is removed and an earlier file stays as it was. A name
 // that exists and is no regular file, and a record beyond the format's
 // limits (NumRange, NumFrequency, sounding_table_size), are refused with one
-// line before any file is created, and give false.
+// line before any file is created, and give false; so does a run where
+// the netCDF library cannot be loaded (it is opened on the first write, see
+// netcdf_library.hpp).
 bool write_netcdf3(std::string_view netcdfile, const ionogram& record);
 
 }  // namespace sonde

@@ -1,11 +1,13 @@
 #include "processing/finish.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "layout/layout.hpp"
 #include "layout/line_sink.hpp"
 #include "ncwriter/write_netcdf3.hpp"
+#include "processing/ionogram_rows.hpp"
 #include "processing/modalfloor.hpp"
 #include "processing/run_clock.hpp"
 
@@ -98,31 +100,36 @@ void finish_column(const finish_input& in, std::int32_t i, ionogram& record, std
 }
 
 void print_ionogram_table(const finish_input& in, const ionogram& record, std::FILE* out) {
-    static const Layout header("('#',A7,A8,1X,4A12,A8,8A8)");
-    static const Layout row("(2I8,1X,4F12.5, F8.2, 8F8.2)");
+    static const Layout header_layout("('#',A7,A8,1X,4A12,A8,8A8)");
+    static const std::string header =
+        header_layout.format({"IFRQ", "IRNG", "UT_Time", "dt", "Freq", "Range", "TPower", "TSNR", "OPower", "OSNR",
+                              "XPower", "XSNR", "DPDT", "DPDTv"});
     const run_settings& s = *in.settings;
+    const ionogram_rows rows(record.Range, std::min(in.gates, max_range_gates));
     line_sink sink(out, table_chunk);
     std::string& text = sink.text();
     for (std::int32_t i = 1; i <= in.nfrq; ++i) {
-        header.write(text, {"IFRQ", "IRNG", "UT_Time", "dt", "Freq", "Range", "TPower", "TSNR", "OPower", "OSNR",
-                            "XPower", "XSNR", "DPDT", "DPDTv"});
-        const float frequency = record.Frequency[i - 1];
+        text += header;
+        const std::size_t c = static_cast<std::size_t>(i - 1);
+        const float frequency = record.Frequency[c];
         if (!in_band(s, frequency)) continue;
-        const float time = record.Time[i - 1];
-        const float dt = time - record.Time[0];
-        const float mhz = frequency / 1000.0f;
-        const float t_noise = record.total_noise[i - 1];
-        const float o_noise = record.O_mode_noise[i - 1];
-        const float x_noise = record.X_mode_noise[i - 1];
-        for (std::int32_t g = 1; g <= in.gates; ++g) {
-            const float t = record.total_power[i - 1][g - 1];
-            const float o = record.O_mode_power[i - 1][g - 1];
-            const float x = record.X_mode_power[i - 1][g - 1];
-            row.write(text, {i, g, time, dt, mhz, record.Range[g - 1], t, t - t_noise, o, o - o_noise, x, x - x_noise,
-                             record.doppler_mean[i - 1][g - 1], std::sqrt(record.doppler_variance[i - 1][g - 1])});
-            sink.line_done();
+        ionogram_column column{.i = i,
+                               .time = record.Time[c],
+                               .dt = record.Time[c] - record.Time[0],
+                               .mhz = frequency / 1000.0f,
+                               .total = record.total_power[c],
+                               .o_mode = record.O_mode_power[c],
+                               .x_mode = record.X_mode_power[c],
+                               .total_noise = record.total_noise[c],
+                               .o_mode_noise = record.O_mode_noise[c],
+                               .x_mode_noise = record.X_mode_noise[c]};
+        if (s.dpdt_mode) {
+            column.doppler_mean = record.doppler_mean[c];
+            column.doppler_variance = record.doppler_variance[c];
         }
+        rows.append(text, column);
         if (s.blank_freq) text += '\n';
+        sink.line_done();
     }
 }
 

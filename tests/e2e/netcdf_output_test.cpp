@@ -336,5 +336,22 @@ TEST(NetcdfOutput, MetadataFileSetsModeAndTitle) {
     }
 }
 
+// The netCDF library, and the many it pulls in, is loaded only to write a
+// file: the loader's own trace names it with "-N" and only then.
+TEST(NetcdfOutput, LibraryIsLoadedOnlyToWriteAFile) {
+    work_dir dir;
+    dir.write_raw(sweep_file());
+    ::setenv("LD_DEBUG", "libs", 1);
+    const run_result plain = dir.run({"-sa", "in.raw"});
+    const run_result written = dir.run({"-sa", "-N", "out.nc", "in.raw"});
+    ::unsetenv("LD_DEBUG");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_NE(plain.err.find("calling init"), std::string::npos) << "no trace of the loader";
+    EXPECT_EQ(plain.err.find("libnetcdf"), std::string::npos);
+    EXPECT_EQ(written.status, 0);
+    EXPECT_NE(written.err.find("libnetcdf"), std::string::npos);
+    EXPECT_TRUE(ncdump_reads(dir.path("out.nc")));
+}
+
 }  // namespace
 }  // namespace sonde::e2e

@@ -500,20 +500,28 @@ TEST_P(SctBlockTest, HoldsTheFirstBytesOfTheImageThenZeros) {
 // 95000 bytes: the 90,076-byte image and 4,924 zeros.
 INSTANTIATE_TEST_SUITE_P(Sizes, SctBlockTest, ::testing::Values(60000, 90076, 95000));
 
+// 100 gates of each column are gathered from the record; all 4096 lie whole
+// in it and are written from it.
 TEST_F(WriteNetcdf3Test, PowerArraysHoldTheFirstGatesOfTheFirstColumns) {
-    const std::string file = path("power.nc");
-    ASSERT_TRUE(write_file(file, *record_).complete);
-    NcIn in(file);
-    const std::vector<float> total = in.values<float>("total_power", 5 * 100);
-    const std::vector<float> o_mode = in.values<float>("O-mode_power", 5 * 100);
-    const std::vector<float> x_mode = in.values<float>("X-mode_power", 5 * 100);
-    // File element [c][g] is record total_power(g, c).
-    for (const auto& [c, g] : std::vector<std::pair<int, int>>{{0, 0}, {0, 99}, {1, 0}, {2, 50}, {4, 99}}) {
-        SCOPED_TRACE(testing::Message() << "column " << c << " gate " << g);
-        const auto at = static_cast<std::size_t>(c * 100 + g);
-        EXPECT_EQ(total[at], test_power(c, g));
-        EXPECT_EQ(o_mode[at], -test_power(c, g));
-        EXPECT_EQ(x_mode[at], test_power(c, g) + 0.5f);
+    for (const int gates : {100, max_range_gates}) {
+        SCOPED_TRACE(testing::Message() << gates << " gates");
+        record_->NumRange = gates;
+        const std::string file = path("power.nc");
+        ASSERT_TRUE(write_file(file, *record_).complete);
+        NcIn in(file);
+        const auto size = static_cast<std::size_t>(5 * gates);
+        const std::vector<float> total = in.values<float>("total_power", size);
+        const std::vector<float> o_mode = in.values<float>("O-mode_power", size);
+        const std::vector<float> x_mode = in.values<float>("X-mode_power", size);
+        // File element [c][g] is record total_power(g, c).
+        for (const auto& [c, g] :
+             std::vector<std::pair<int, int>>{{0, 0}, {0, gates - 1}, {1, 0}, {2, 50}, {4, gates - 1}}) {
+            SCOPED_TRACE(testing::Message() << "column " << c << " gate " << g);
+            const auto at = static_cast<std::size_t>(c * gates + g);
+            EXPECT_EQ(total[at], test_power(c, g));
+            EXPECT_EQ(o_mode[at], -test_power(c, g));
+            EXPECT_EQ(x_mode[at], test_power(c, g) + 0.5f);
+        }
     }
 }
 
