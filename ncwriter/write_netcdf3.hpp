@@ -14,7 +14,10 @@ namespace sonde {
 // call succeeded but perhaps a dimension definition (a refused dimension
 // that a variable needs fails that variable's definition in turn). A record
 // beyond the format's limits (NumRange, NumFrequency, sounding_table_size)
-// is refused with one line before any file is created, and gives false.
+// is refused with one line before any file is created, and gives false. A
+// negative sounding_table_size is within them: the file is written without
+// the SCT block (its dimension and variable are refused and reported) and
+// is incomplete.
 bool write_netcdf3(std::string_view netcdfile, const ionogram& record);
 
 }  // namespace sonde

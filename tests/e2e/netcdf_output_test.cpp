@@ -43,6 +43,7 @@ public:
     nc_file& operator=(const nc_file&) = delete;
 
     bool opened() const { return opened_; }
+    int id() const { return id_; }
 
     std::size_t dimension(const char* name) const {
         int dim = -1;
@@ -132,6 +133,28 @@ TEST(NetcdfOutput, SecondUnlimitedDimensionIsTheOnlyError) {
     const nc_file file(dir.path("out.nc"));
     ASSERT_TRUE(file.opened());
     EXPECT_EQ(file.ints("NumAve", 4), (std::vector<int>{128, 128, 128, 128}));
+}
+
+// A negative sounding_table_size is no limit the run refuses: the file is
+// written without its SCT block, the refused definitions are reported, and
+// the incomplete file gives status 3.
+TEST(NetcdfOutput, NegativeTableSizeWritesTheFileWithoutSctAndStatus3) {
+    work_dir dir;
+    rawgen_settings s = sweep_file();
+    s.sounding_table_size = -1;
+    dir.write_raw(s);
+    const run_result r = dir.run({"-sa", "-N", "out.nc", "in.raw"});
+    EXPECT_EQ(r.status, 3);
+    const auto errors = split_lines(r.err);
+    ASSERT_FALSE(errors.empty());
+    for (const std::string& line : errors) EXPECT_EQ(line.rfind(error_prefix, 0), 0u) << line;
+    EXPECT_EQ(spectrum_rows(r.out).size(), 4u);
+    EXPECT_TRUE(ncdump_reads(dir.path("out.nc")));
+    const nc_file file(dir.path("out.nc"));
+    ASSERT_TRUE(file.opened());
+    EXPECT_EQ(file.ints("NumAve", 4), (std::vector<int>{128, 128, 128, 128}));
+    int sct = -1;
+    EXPECT_EQ(nc_inq_varid(file.id(), "SCT", &sct), NC_ENOTVAR);
 }
 
 }  // namespace
