@@ -91,6 +91,9 @@ void scatter(ionogram& record, const RecordField& field, const Extents& count,
 // dimension ids) by which the library allocates before it reads the entries:
 // a 20-byte file can make it take gigabytes and many seconds. This walk
 // checks, entry by entry, that every count fits in the bytes that follow it.
+// It also checks that every value type is one of the classic formats': the
+// library takes the string type for a variable whose values have no size,
+// and divides by that size.
 class ClassicHeaderWalk {
     // Tags of the header's three lists.
     static constexpr std::uint64_t dimension_tag = 0x0A;
@@ -100,17 +103,19 @@ class ClassicHeaderWalk {
 public:
     ClassicHeaderWalk(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
 
-    // False when a count cannot fit in the file (or the header is cut).
-    bool counts_fit() {
+    // NC_NOERR; NC_ENOTNC when a count cannot fit in the file (or the
+    // header is cut); NC_EBADTYPE for a type that no classic format has.
+    int walk() {
         unsigned char magic[4] = {};
-        if (!read(magic, 4)) return false;
+        if (!read(magic, 4)) return NC_ENOTNC;
         wide_ = magic[3] == 5;
         offsets_ = magic[3] != 1 ? 8 : 4;
         const std::uint64_t w = count_width();
-        return skip(w) &&                                                      // numrecs
-               list(dimension_tag, 2 * w, [&] { return name() && skip(w); }) &&  // name, length
-               list(attribute_tag, 2 * w + 4, [&] { return attribute(); }) &&
-               list(variable_tag, 3 * w + 16, [&] { return variable(); });
+        // numrecs; the dimensions (a name and a length each), attributes and variables.
+        const bool whole = skip(w) && list(dimension_tag, 2 * w, [&] { return name() && skip(w); }) &&
+                           list(attribute_tag, 2 * w + 4, [&] { return attribute(); }) &&
+                           list(variable_tag, 3 * w + 16, [&] { return variable(); });
+        return whole ? NC_NOERR : status_;
     }
 
     // Only a file that begins with a classic magic number has such a header.
@@ -168,11 +173,17 @@ private:
         }
     }
 
+    bool known_type(std::uint64_t type) {
+        if (type_size(type) != 0) return true;
+        status_ = NC_EBADTYPE;
+        return false;
+    }
+
     bool attribute() {
         if (!name()) return false;
         const std::optional<std::uint64_t> type = number(4);
         const std::optional<std::uint64_t> values = number(count_width());
-        return type && values && type_size(*type) != 0 && skip_padded(*values, type_size(*type));
+        return type && values && known_type(*type) && skip_padded(*values, type_size(*type));
     }
 
     // name, dimension ids, attributes, type, size and offset of the data.
@@ -181,7 +192,8 @@ private:
         const std::optional<std::uint64_t> dims = number(count_width());
         if (!dims || !skip_padded(*dims, count_width())) return false;
         if (!list(attribute_tag, 2 * count_width() + 4, [&] { return attribute(); })) return false;
-        return skip(4 + count_width() + offsets_);
+        const std::optional<std::uint64_t> type = number(4);
+        return type && known_type(*type) && skip(count_width() + offsets_);
     }
 
     // A tag and a count, then the count's entries of at least `least` bytes
@@ -203,19 +215,21 @@ private:
     std::uint64_t at_ = 0;
     bool wide_ = false;           // format 5: counts of 8 bytes
     std::uint64_t offsets_ = 4;   // data offsets: 8 bytes from format 2 on
+    int status_ = NC_ENOTNC;
 };
 
-// False when `name` is a classic netCDF file whose header announces more
-// than the file can hold; any other file is left to the library.
-bool header_counts_fit(const std::string& name) {
+// For a classic netCDF file the walk's finding; any other file is left to
+// the library (NC_NOERR).
+int check_classic_header(const std::string& name) {
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return NC_NOERR;
     std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return true;
-    const bool fit = !ClassicHeaderWalk::is_classic(file) ||
-                     ClassicHeaderWalk(file, static_cast<std::uint64_t>(info.st_size)).counts_fit();
+    if (file == nullptr) return NC_NOERR;
+    const int status = ClassicHeaderWalk::is_classic(file)
+                           ? ClassicHeaderWalk(file, static_cast<std::uint64_t>(info.st_size)).walk()
+                           : NC_NOERR;
     std::fclose(file);
-    return fit;
+    return status;
 }
 
 class SweepReader {
@@ -249,10 +263,11 @@ public:
     }
 
 private:
-    // A header whose counts cannot fit in the file is refused as a file
-    // that is no netCDF file, before the library sees it.
+    // A header that the library cannot be trusted with is refused before
+    // it sees it, and reported as a failed open: a count that cannot fit
+    // in the file as a file that is no netCDF file.
     bool open(const std::string& name) {
-        if (!header_counts_fit(name)) return check(NC_ENOTNC);
+        if (!check(check_classic_header(name))) return false;
         int id = -1;
         if (!check(nc_open(name.c_str(), NC_NOWRITE, &id))) return false;
         ncid_ = id;

@@ -476,6 +476,28 @@ TEST_F(LoadSweepfileTest, HeaderCountsBeyondTheFileAreRefused) {
     }
 }
 
+// A value type that the format does not have (the string type, 12, which
+// the library would take for a variable whose values have no size, and
+// divide by that size): refused with the library's text for a bad type.
+TEST_F(LoadSweepfileTest, TypeOutsideTheFormatIsRefused) {
+    constexpr std::uint64_t dims = 0x0A, vars = 0x0B, atts = 0x0C, string_type = 12;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        // Dimension x (2); variable v(x) of strings.
+        {"variable", header_bytes(1, {dims, 1, 1, 0x78000000, 2, 0, 0, vars, 1, 1, 0x76000000, 1, 0, 0, 0,
+                                      string_type, 16, 80, 0, 0, 0, 0})},
+        {"attribute", header_bytes(1, {0, 0, atts, 1, 1, 0x61000000, string_type, 3, 0, 0, 0, 0, 0})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = path("string_type.nc");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        prime_read(*read_);
+        EXPECT_EQ(load(file), std::vector<std::string>{error_line(NC_EBADTYPE)});
+        EXPECT_EQ(text(read_->URSI), "xxxxx");
+        EXPECT_EQ(read_->NumRange, unset_int);
+    }
+}
+
 // The check walks the headers of all three classic formats: the written file
 // converted to each reads back whole.
 TEST_F(LoadSweepfileTest, EveryClassicFormatPassesTheHeaderCheck) {
