@@ -24,7 +24,9 @@ constexpr wide_product checked_product(std::initializer_list<std::int64_t> facto
         negative = negative != (f < 0);
         if (p.fits && __builtin_mul_overflow(p.value, f, &p.value)) p.fits = false;
     }
-    if (!p.fits) p.value = negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    if (!p.fits) {
+        p.value = negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
     return p;
 }
 
