@@ -1,6 +1,7 @@
 #include "ncreader/load_sweepfile.hpp"
 
 #include <netcdf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -85,6 +86,152 @@ void scatter(ionogram& record, const RecordField& field, const Extents& count,
     }
 }
 
+// The header of a classic file (formats 1, 2 and 5, big-endian) announces
+// counts (dimensions, attributes, variables, name lengths, attribute values,
+// dimension ids) by which the library allocates before it reads the entries:
+// a 20-byte file can make it take gigabytes and many seconds. This walk
+// checks, entry by entry, that every count fits in the bytes that follow it.
+// It also checks that every value type is one of the classic formats': the
+// library takes the string type for a variable whose values have no size,
+// and divides by that size.
+class ClassicHeaderWalk {
+    // Tags of the header's three lists.
+    static constexpr std::uint64_t dimension_tag = 0x0A;
+    static constexpr std::uint64_t variable_tag = 0x0B;
+    static constexpr std::uint64_t attribute_tag = 0x0C;
+
+public:
+    ClassicHeaderWalk(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+
+    // NC_NOERR; NC_ENOTNC when a count cannot fit in the file (or the
+    // header is cut); NC_EBADTYPE for a type that no classic format has.
+    int walk() {
+        unsigned char magic[4] = {};
+        if (!read(magic, 4)) return NC_ENOTNC;
+        wide_ = magic[3] == 5;
+        offsets_ = magic[3] != 1 ? 8 : 4;
+        const std::uint64_t w = count_width();
+        // numrecs; the dimensions (a name and a length each), attributes and variables.
+        const bool whole = skip(w) && list(dimension_tag, 2 * w, [&] { return name() && skip(w); }) &&
+                           list(attribute_tag, 2 * w + 4, [&] { return attribute(); }) &&
+                           list(variable_tag, 3 * w + 16, [&] { return variable(); });
+        return whole ? NC_NOERR : status_;
+    }
+
+    // Only a file that begins with a classic magic number has such a header.
+    static bool is_classic(std::FILE* file) {
+        unsigned char magic[4] = {};
+        const bool classic = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic, "CDF", 3) == 0 &&
+                             (magic[3] == 1 || magic[3] == 2 || magic[3] == 5);
+        std::rewind(file);
+        return classic;
+    }
+
+private:
+    std::uint64_t count_width() const { return wide_ ? 8 : 4; }
+    std::uint64_t left() const { return size_ - at_; }
+
+    bool read(unsigned char* to, std::uint64_t n) {
+        if (n > left() || std::fread(to, 1, n, file_) != n) return false;
+        at_ += n;
+        return true;
+    }
+
+    bool skip(std::uint64_t n) {
+        if (n > left()) return false;
+        at_ += n;
+        return ::fseeko(file_, static_cast<off_t>(at_), SEEK_SET) == 0;
+    }
+
+    // A big-endian unsigned number of 4 or 8 bytes.
+    std::optional<std::uint64_t> number(std::uint64_t width) {
+        unsigned char bytes[8] = {};
+        if (!read(bytes, width)) return std::nullopt;
+        std::uint64_t value = 0;
+        for (std::uint64_t k = 0; k < width; ++k) value = value << 8 | bytes[k];
+        return value;
+    }
+
+    // `n` items of `size` bytes each, padded to 4 bytes, must follow.
+    bool skip_padded(std::uint64_t n, std::uint64_t size) {
+        if (n > left() / size) return false;
+        return skip((n * size + 3) / 4 * 4);
+    }
+
+    bool name() {
+        const std::optional<std::uint64_t> length = number(count_width());
+        return length && skip_padded(*length, 1);
+    }
+
+    static std::uint64_t type_size(std::uint64_t type) {
+        switch (type) {
+            case NC_BYTE: case NC_CHAR: case NC_UBYTE: return 1;
+            case NC_SHORT: case NC_USHORT: return 2;
+            case NC_INT: case NC_FLOAT: case NC_UINT: return 4;
+            case NC_DOUBLE: case NC_INT64: case NC_UINT64: return 8;
+            default: return 0;
+        }
+    }
+
+    bool known_type(std::uint64_t type) {
+        if (type_size(type) != 0) return true;
+        status_ = NC_EBADTYPE;
+        return false;
+    }
+
+    bool attribute() {
+        if (!name()) return false;
+        const std::optional<std::uint64_t> type = number(4);
+        const std::optional<std::uint64_t> values = number(count_width());
+        return type && values && known_type(*type) && skip_padded(*values, type_size(*type));
+    }
+
+    // name, dimension ids, attributes, type, size and offset of the data.
+    bool variable() {
+        if (!name()) return false;
+        const std::optional<std::uint64_t> dims = number(count_width());
+        if (!dims || !skip_padded(*dims, count_width())) return false;
+        if (!list(attribute_tag, 2 * count_width() + 4, [&] { return attribute(); })) return false;
+        const std::optional<std::uint64_t> type = number(4);
+        return type && known_type(*type) && skip(count_width() + offsets_);
+    }
+
+    // A tag and a count, then the count's entries of at least `least` bytes
+    // each; no tag and no count stand for an empty list.
+    template <class Entry>
+    bool list(std::uint64_t tag, std::uint64_t least, Entry entry) {
+        const std::optional<std::uint64_t> found = number(4);
+        const std::optional<std::uint64_t> n = number(count_width());
+        if (!found || !n || (*found != tag && !(*found == 0 && *n == 0))) return false;
+        if (*n > left() / least) return false;
+        for (std::uint64_t k = 0; k < *n; ++k) {
+            if (!entry()) return false;
+        }
+        return true;
+    }
+
+    std::FILE* file_;
+    std::uint64_t size_;
+    std::uint64_t at_ = 0;
+    bool wide_ = false;           // format 5: counts of 8 bytes
+    std::uint64_t offsets_ = 4;   // data offsets: 8 bytes from format 2 on
+    int status_ = NC_ENOTNC;
+};
+
+// For a classic netCDF file the walk's finding; any other file is left to
+// the library (NC_NOERR).
+int check_classic_header(const std::string& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return NC_NOERR;
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return NC_NOERR;
+    const int status = ClassicHeaderWalk::is_classic(file)
+                           ? ClassicHeaderWalk(file, static_cast<std::uint64_t>(info.st_size)).walk()
+                           : NC_NOERR;
+    std::fclose(file);
+    return status;
+}
+
 class SweepReader {
 public:
     explicit SweepReader(ionogram& record) : record_(record) {}
@@ -116,7 +263,11 @@ public:
     }
 
 private:
+    // A header that the library cannot be trusted with is refused before
+    // it sees it, and reported as a failed open: a count that cannot fit
+    // in the file as a file that is no netCDF file.
     bool open(const std::string& name) {
+        if (!check(check_classic_header(name))) return false;
         int id = -1;
         if (!check(nc_open(name.c_str(), NC_NOWRITE, &id))) return false;
         ncid_ = id;

@@ -68,12 +68,15 @@ void report(std::string_view text) { report_nc_error(error_prefix, text); }
 // Reports a failed netCDF call; true when the call succeeded.
 bool check(int status) { return check_nc_status(error_prefix, status, nc_strerror); }
 
-// Refuses a record whose sizes exceed what the record and the byte image hold.
+// Refuses a record whose sizes exceed what the record and the byte image
+// hold. A negative table size is no such size: the file is written, the
+// library refuses the SCTsize dimension, and the SCT block is missing.
 bool within_limits(const ionogram& record) {
     for (const NcDimension& dim : nc_dimensions) {
         if (dim.limit == 0) continue;
         const std::int64_t length = dimension_length(dim, record);
-        if (length >= 0 && length <= dim.limit) continue;
+        const bool negative_allowed = dim.length == DimLength::SoundingTableSize;
+        if ((length >= 0 || negative_allowed) && length <= dim.limit) continue;
         report("record not written: " + std::string(dim.member) + " = " + std::to_string(length) +
                " is outside 0 to " + std::to_string(dim.limit));
         return false;
@@ -225,7 +228,8 @@ private:
         switch (field.type) {
             case FieldType::None: break;
             case FieldType::SctImage:
-                count[0] = static_cast<std::size_t>(record_.sct.sounding_table_size);
+                // A size of 0 or less copies no byte.
+                count[0] = static_cast<std::size_t>(std::max(record_.sct.sounding_table_size, 0));
                 step(nc_put_vara_schar(ncid_, varid, start.data(), count.data(), bytesct.data()));
                 break;
             case FieldType::Text:

@@ -20,6 +20,9 @@ namespace sonde {
 // line before any file is created, and give false; so does a run where
 // the netCDF library cannot be loaded (it is opened on the first write, see
 // netcdf_library.hpp).
+// A negative sounding_table_size is within the limits: the SCT block's
+// dimension and variable are refused by the library and reported, and the
+// file is incomplete.
 bool write_netcdf3(std::string_view netcdfile, const ionogram& record);
 
 }  // namespace sonde

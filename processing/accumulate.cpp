@@ -4,6 +4,7 @@
 #include <string>
 
 #include "layout/layout.hpp"
+#include "processing/checked_math.hpp"
 #include "processing/powersum.hpp"
 #include "processing/run_clock.hpp"
 
@@ -25,8 +26,10 @@ bool block_fits(const accumulation_input& in) {
     if (in.pulse_count < 1 || in.NPRIBLOCK < 1) return false;
     if (in.rti_mode) return in.pulse_count <= in.NPRIBLOCK;
     if (in.ramp_steps < 1 || in.ramp_repeats < 1) return false;
-    const std::int64_t needed = std::int64_t{in.ramp_repeats} * in.ramp_steps * in.pulse_count;
-    return needed <= in.NPRIBLOCK;
+    // Once the whole layout fits the slots, every slot number of the column
+    // walk (at most the product) fits in 32 bits.
+    const wide_product needed = checked_product({in.ramp_repeats, in.ramp_steps, in.pulse_count});
+    return needed.fits && needed.value <= in.NPRIBLOCK;
 }
 
 // The columns a block fills after the nfrq filled so far: in sweep mode one
@@ -53,7 +56,7 @@ void clear_block(const accumulation_input& in, std::int32_t gates, ionogram& rec
 // RTI mode counts its one column as step 1. 0: the slot is in no column.
 std::int32_t step_of(const accumulation_input& in, std::int32_t kpri) {
     if (in.rti_mode) return kpri <= in.pulse_count ? 1 : 0;
-    if (kpri > std::int64_t{in.ramp_repeats} * in.ramp_steps * in.pulse_count) return 0;
+    if (kpri > checked_product({in.ramp_repeats, in.ramp_steps, in.pulse_count}).value) return 0;
     return (kpri - 1) / in.pulse_count % in.ramp_steps + 1;
 }
 

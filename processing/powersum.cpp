@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "records/target_clones.hpp"
+
 namespace sonde {
 
 namespace {
@@ -218,7 +220,7 @@ template <bool Coherent>
 // group of gates whose samples are not all finite is summed again with the
 // multiplications, which alone give the plain loop's NaN there.
 template <bool Coherent>
-__attribute__((target_clones("avx2", "default")))
+SONDE_AVX2_CLONES
 void sum_gates(const pri& slot, const selection& sel, column_ref col, std::int32_t gates) {
     for (std::int32_t g0 = 0; g0 < gates; g0 += lanes) {
         gate_sums s;

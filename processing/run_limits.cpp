@@ -32,10 +32,10 @@ std::string table_limit_fault(const sct& table, const run_settings& settings) {
     return {};
 }
 
-std::string block_limit_fault(const sct& table, bool rti_mode, std::int64_t block_length) {
-    if (block_length < 1) return below_one("the block length", block_length);
-    // Each factor of a sweep block must count at least one, or the columns
-    // of a block would not follow from its slots.
+std::string block_limit_fault(const sct& table, bool rti_mode) {
+    // Each factor of the block length must count at least one: then the
+    // length is at least one, and the columns of a block follow from its
+    // slots.
     if (table.frequency.pulse_count < 1) return below_one("the pulse count (pulse_count)", table.frequency.pulse_count);
     if (rti_mode) return {};
     if (table.frequency.ramp_steps < 1) return below_one("the ramp steps (ramp_steps)", table.frequency.ramp_steps);

@@ -15,8 +15,9 @@ namespace sonde {
 // refusal text, or an empty string when the run may go on.
 std::string table_limit_fault(const sct& table, const run_settings& settings);
 
-// The block length and the frequency plan of a block.
-std::string block_limit_fault(const sct& table, bool rti_mode, std::int64_t block_length);
+// The frequency plan of a block, after the block length passed its upper
+// limit: the length and each of its factors must be at least 1.
+std::string block_limit_fault(const sct& table, bool rti_mode);
 
 // A non-empty noise-statistics window must lie within the gates processed.
 std::string window_limit_fault(std::int32_t low, std::int32_t high, std::int32_t gates);

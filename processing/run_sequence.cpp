@@ -14,6 +14,7 @@
 
 #include "layout/layout.hpp"
 #include "processing/accumulate.hpp"
+#include "processing/checked_math.hpp"
 #include "processing/cmdline.hpp"
 #include "processing/dpdt.hpp"
 #include "processing/finish.hpp"
@@ -168,12 +169,19 @@ void set_shuffle(run_state& run) {
     debug_line(run, {"SHUFFLEMODE= ", s.shufflemode, " NUMSHUFFLE= ", s.numshuffle});
 }
 
-// Pulses per block; the product of the frequency plan is formed wide so
-// that no overflow can hide a block that is too long.
-std::int64_t block_length(const run_state& run) {
+// Pulses per block. The product of the frequency plan is checked, so that
+// no overflow can hide a block that is too long.
+wide_product block_length(const run_state& run) {
     const auto& f = run.table.frequency;
-    if (run.settings.rti_mode) return f.pulse_count;
-    return std::int64_t{f.pulse_count} * f.ramp_steps * f.ramp_repeats;
+    if (run.settings.rti_mode) return {f.pulse_count, true};
+    return checked_product({f.pulse_count, f.ramp_steps, f.ramp_repeats});
+}
+
+// The block length as the start-up's lines state it: a product beyond 64
+// bits in words.
+LayoutValue length_item(const wide_product& length) {
+    if (length.fits) return static_cast<long long>(length.value);
+    return length.value > 0 ? "more than 9223372036854775807" : "less than -9223372036854775808";
 }
 
 // Start-up after the command line; returns -2 to go on, else the status.
@@ -208,17 +216,17 @@ int start_up(run_state& run) {
     setrxbeams(std::string_view(run.record->URSI, sizeof run.record->URSI), run.record->epoch, run.rxbeam);
     set_shuffle(run);
 
-    const std::int64_t length = block_length(run);
-    debug_line(run, {"NPRIBLOCK= ", static_cast<long long>(length)});
-    if (length > max_block_length) {
-        print_line({" Block length ", static_cast<long long>(length), " greater than ", max_block_length});
+    const wide_product length = block_length(run);
+    debug_line(run, {"NPRIBLOCK= ", length_item(length)});
+    if (length.value > max_block_length) {
+        print_line({" Block length ", length_item(length), " greater than ", max_block_length});
         return 2;
     }
-    if (std::string fault = block_limit_fault(run.table, s.rti_mode, length); !fault.empty()) {
+    if (std::string fault = block_limit_fault(run.table, s.rti_mode); !fault.empty()) {
         refuse(fault);
         return 2;
     }
-    run.NPRIBLOCK = static_cast<std::int32_t>(length);
+    run.NPRIBLOCK = static_cast<std::int32_t>(length.value);
     const std::int32_t gates = s.gate_override > 0 ? s.gate_override : run.table.timing.gate_count;
     if (std::string fault = window_limit_fault(run.stat_gate_low, run.stat_gate_high, gates); !fault.empty()) {
         refuse(fault);

@@ -10,6 +10,7 @@
 
 #include "records/bytes.hpp"
 #include "records/pulse_rows.hpp"
+#include "records/target_clones.hpp"
 
 namespace sonde {
 
@@ -136,7 +137,7 @@ void decode_partial_gate(const unsigned char* p, int count, const sample_rules& 
 // partial gate included; returns the rows of iq written. Also built for
 // AVX2, which is picked at run time where the processor has it.
 template <coding C, int R>
-__attribute__((target_clones("avx2", "default")))
+SONDE_AVX2_CLONES
 std::int32_t decode_samples(const unsigned char* in, std::size_t samples, const sample_rules& rules, row* iq) {
     // A local copy: the compiler then knows that the stores into iq leave
     // the rules alone and keeps them in registers.

@@ -70,6 +70,7 @@ public:
     nc_file& operator=(const nc_file&) = delete;
 
     bool opened() const { return opened_; }
+    int id() const { return id_; }
 
     std::size_t dimension(const char* name) const {
         int dim = -1;
@@ -351,6 +352,23 @@ TEST(NetcdfOutput, LibraryIsLoadedOnlyToWriteAFile) {
     EXPECT_EQ(written.status, 0);
     EXPECT_NE(written.err.find("libnetcdf"), std::string::npos);
     EXPECT_TRUE(ncdump_reads(dir.path("out.nc")));
+}
+
+// A negative sounding_table_size is no limit the run refuses: the file is
+// written without its SCT block, whose refused definitions are reported;
+// being incomplete, it replaces nothing and the run ends with status 3.
+TEST(NetcdfOutput, NegativeTableSizeIsReportedAndLeavesNoFile) {
+    work_dir dir;
+    rawgen_settings s = sweep_file();
+    s.sounding_table_size = -1;
+    dir.write_raw(s);
+    const run_result r = dir.run({"-sa", "-N", "out.nc", "in.raw"});
+    EXPECT_EQ(r.status, 3);
+    const auto errors = split_lines(r.err);
+    ASSERT_FALSE(errors.empty());
+    for (const std::string& line : errors) EXPECT_EQ(line.rfind(error_prefix, 0), 0u) << line;
+    EXPECT_EQ(spectrum_rows(r.out).size(), 4u);
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"in.raw", "stderr.txt", "stdout.txt"}));
 }
 
 }  // namespace

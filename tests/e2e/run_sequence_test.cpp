@@ -1,6 +1,8 @@
 // End-to-end runs of sondeproc: which pulses a column sums, RTI columns,
 // receiver sums and beams, shuffle selection, short files, block length,
 // refused inputs and the failures of the command line and the raw file.
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -364,8 +366,32 @@ TEST(RunSequence, ColumnLimitStopsReadingBeforeTheBlock) {
     }
 }
 
+// The frequency plan's three counts as little-endian hex bytes.
+std::vector<std::string> plan_bytes(int pulse_count, int ramp_steps, int ramp_repeats) {
+    const auto hex = [](int value) {
+        char text[9];
+        const auto bits = static_cast<std::uint32_t>(value);
+        std::snprintf(text, sizeof text, "%02X%02X%02X%02X", bits & 0xFF, bits >> 8 & 0xFF, bits >> 16 & 0xFF,
+                      bits >> 24);
+        return std::string(text);
+    };
+    return {"frequency.pulse_count=" + hex(pulse_count), "frequency.ramp_steps=" + hex(ramp_steps),
+            "frequency.ramp_repeats=" + hex(ramp_repeats)};
+}
+
+// A file of 16 gates and 1 receiver with `blocks` blocks; a file without
+// pulses gets its counts as raw bytes, so that any values can stand there.
+rawgen_settings plan_file(int pulse_count, int ramp_steps, int ramp_repeats, int blocks) {
+    if (blocks > 0) return small_file(16, 1, pulse_count, ramp_steps, ramp_repeats, blocks);
+    rawgen_settings s = small_file(16, 1, 1, 1, 1, 0);
+    s.byte_sets = plan_bytes(pulse_count, ramp_steps, ramp_repeats);
+    return s;
+}
+
 // Blocks of up to 2048 pulses run; 2049, as a pulse set, a sweep product or
-// an RTI pulse set, end with the " Block length " line and status 2.
+// an RTI pulse set, end with the " Block length " line and status 2. So does
+// a product that leaves 64 bits (its low 64 bits would read 2048), stated in
+// words, and a product of two negative factors, stated as it is.
 TEST(RunSequence, BlockLengthLimit) {
     struct block_case {
         const char* name;
@@ -380,11 +406,18 @@ TEST(RunSequence, BlockLengthLimit) {
         {"683 x 3 x 1", 683, 3, 1, 0, {}, 2, "2049"},
         {"RTI 2049", 2049, 1, 1, 0, {"-R"}, 2, "2049"},
         {"RTI takes the pulse set only", 16, 16, 16, 0, {"-R"}, 0, nullptr},
+        // 1374128128 x 1812606623 x 1911459663 = 4760975315301734494423222272
+        // = 258093476 x 2^64 + 2048.
+        {"product beyond 64 bits", 1374128128, 1812606623, 1911459663, 0, {}, 2,
+         "more than 9223372036854775807"},
+        // 504301568 x 481 x 152094785 = 36893488147419105280 = 2 x 2^64 + 2048.
+        {"product just beyond 64 bits", 504301568, 481, 152094785, 0, {}, 2, "more than 9223372036854775807"},
+        {"two negative factors", -2, -1100, 1, 0, {}, 2, "2200"},
     };
     for (const block_case& c : cases) {
         SCOPED_TRACE(c.name);
         work_dir dir;
-        dir.write_raw(small_file(16, 1, c.pulse_count, c.ramp_steps, c.ramp_repeats, c.blocks));
+        dir.write_raw(plan_file(c.pulse_count, c.ramp_steps, c.ramp_repeats, c.blocks));
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-sa", "in.raw"});
         const run_result r = dir.run(args);
@@ -399,7 +432,7 @@ TEST(RunSequence, BlockLengthLimit) {
         ASSERT_EQ(refusal.size(), 1u);
         // The free-format line's blank, then the text " Block length ".
         EXPECT_EQ(r.out.rfind("  Block length ", 0), 0u);
-        EXPECT_EQ(refusal[0], (std::vector<std::string>{"Block", "length", c.length, "greater", "than", "2048"}));
+        EXPECT_EQ(refusal[0], tokens(std::string("Block length ") + c.length + " greater than 2048"));
     }
 }
 
@@ -432,6 +465,10 @@ TEST(RunSequence, RefusedLimits) {
         {"ramp steps 0", 16, 1, 2, 0, 1, {}, {}, "0"},
         {"ramp repeats 0", 16, 1, 2, 1, 0, {}, {}, "0"},
         {"ramp steps 0 in RTI mode", 16, 1, 2, 0, 1, {}, {"-R"}, nullptr},
+        // Products of 5 and of less than -2^63: each has a factor below 1.
+        {"negative pulse count", 16, 1, -1, -5, 1, {}, {}, "-1"},
+        {"negative ramp repeats", 16, 1, 1, 5, -1, {}, {}, "-1"},
+        {"negative product beyond 64 bits", 16, 1, -2147483647 - 1, 2147483647, 2147483647, {}, {}, "-2147483648"},
         // Gates of 1.5 km; -r2 2000 gives gate 1333, limited to the sct's 200,
         // past the 100 gates that -g makes the run process.
         {"window past -g", 200, 1, 2, 1, 1, {}, {"-g", "100", "-r2", "2000"}, "200", true},
@@ -445,8 +482,9 @@ TEST(RunSequence, RefusedLimits) {
     for (const limit_case& c : cases) {
         SCOPED_TRACE(c.name);
         work_dir dir;
-        rawgen_settings s = small_file(c.gates, c.receivers, c.pulse_count, c.ramp_steps, c.ramp_repeats, 0);
+        rawgen_settings s = small_file(c.gates, c.receivers, 1, 1, 1, 0);
         s.sets = c.sets;
+        s.byte_sets = plan_bytes(c.pulse_count, c.ramp_steps, c.ramp_repeats);
         dir.write_raw(s);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-sa", "in.raw"});

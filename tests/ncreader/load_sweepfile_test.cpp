@@ -400,6 +400,93 @@ TEST_F(LoadSweepfileTest, FileThatCannotBeOpenedEndsTheReadAfterTheReset) {
     }
 }
 
+// A classic header: magic, numrecs, then the given big-endian words (4
+// bytes each; `wide`: counts of 8 bytes, as format 5 has them).
+std::string header_bytes(char version, const std::vector<std::uint64_t>& words, bool wide = false) {
+    std::string bytes = std::string("CDF") + version + std::string(wide ? 8 : 4, '\0');
+    for (const std::uint64_t word : words) {
+        for (int shift = wide ? 56 : 24; shift >= 0; shift -= 8) bytes += static_cast<char>(word >> shift & 0xFF);
+    }
+    return bytes;
+}
+
+// Headers whose counts cannot fit in the file are refused before the library
+// sees them (it would spend seconds and gigabytes on them), with the line of
+// a file that is no netCDF file, and the read ends as after a failed open.
+// Each count that the library allocates by is checked: the three lists, a
+// name's length, an attribute's values, a variable's dimension ids.
+TEST_F(LoadSweepfileTest, HeaderCountsBeyondTheFileAreRefused) {
+    const std::string written = write("counts.nc");
+    std::string cut;
+    {
+        std::ifstream in(written, std::ios::binary);
+        cut.resize(3000);
+        in.read(cut.data(), 3000);
+    }
+    constexpr std::uint64_t dims = 0x0A, vars = 0x0B, atts = 0x0C, int_type = 4;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        // 20 bytes announcing 16 and 7 million dimensions.
+        {"16 million dimensions", header_bytes(1, {dims, 16000000, 0})},
+        {"7 million dimensions, format 2", header_bytes(2, {dims, 7000000, 0})},
+        {"2^40 dimensions, format 5", header_bytes(5, {dims, std::uint64_t{1} << 40, 0}, true)},
+        {"a name of 2^31 - 1 bytes", header_bytes(1, {dims, 1, 0x7FFFFFFF, 0})},
+        {"an attribute of 2^29 ints", header_bytes(1, {0, 0, atts, 1, 1, 0x61000000, int_type, 1u << 29, 0})},
+        {"a million variables", header_bytes(1, {0, 0, 0, 0, vars, 1000000, 0})},
+        {"a variable over 2^30 dimensions",
+         header_bytes(1, {0, 0, 0, 0, vars, 1, 1, 0x76000000, 1u << 30, 0, 0, 0, 0})},
+        {"a header cut short", cut},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = path("counts_bad.nc");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        prime_read(*read_);
+        EXPECT_EQ(load(file), std::vector<std::string>{error_line(NC_ENOTNC)});
+        const sct expected = expected_sct(1.2f, 90076);
+        EXPECT_EQ(std::memcmp(&read_->sct, &expected, sizeof expected), 0);
+        EXPECT_EQ(text(read_->URSI), "xxxxx");
+        EXPECT_EQ(read_->NumRange, unset_int);
+    }
+}
+
+// A value type that the format does not have (the string type, 12, which
+// the library would take for a variable whose values have no size, and
+// divide by that size): refused with the library's text for a bad type.
+TEST_F(LoadSweepfileTest, TypeOutsideTheFormatIsRefused) {
+    constexpr std::uint64_t dims = 0x0A, vars = 0x0B, atts = 0x0C, string_type = 12;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        // Dimension x (2); variable v(x) of strings.
+        {"variable", header_bytes(1, {dims, 1, 1, 0x78000000, 2, 0, 0, vars, 1, 1, 0x76000000, 1, 0, 0, 0,
+                                      string_type, 16, 80, 0, 0, 0, 0})},
+        {"attribute", header_bytes(1, {0, 0, atts, 1, 1, 0x61000000, string_type, 3, 0, 0, 0, 0, 0})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = path("string_type.nc");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        prime_read(*read_);
+        EXPECT_EQ(load(file), std::vector<std::string>{error_line(NC_EBADTYPE)});
+        EXPECT_EQ(text(read_->URSI), "xxxxx");
+        EXPECT_EQ(read_->NumRange, unset_int);
+    }
+}
+
+// The check walks the headers of all three classic formats: the written file
+// converted to each reads back whole.
+TEST_F(LoadSweepfileTest, EveryClassicFormatPassesTheHeaderCheck) {
+    const std::string written = write("formats.nc");
+    for (const char* kind : {"classic", "64-bit offset", "cdf5"}) {
+        SCOPED_TRACE(kind);
+        const std::string file = path("converted.nc");
+        const std::string command = "nccopy -k '" + std::string(kind) + "' '" + written + "' '" + file + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        prime_read(*read_);
+        EXPECT_EQ(load(file), std::vector<std::string>{});
+        EXPECT_EQ(read_->NumRange, gates);
+        EXPECT_EQ(read_->total_power[columns - 1][gates - 1], test_power(columns - 1, gates - 1));
+    }
+}
+
 // Files beyond the record's limits: the dimension is refused in one line, its
 // member and the arrays it bounds are left alone, and the rest is read.
 TEST_F(LoadSweepfileTest, RefusesDimensionsBeyondTheRecord) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -604,6 +605,25 @@ TEST_F(WriteNetcdf3Test, TrailingBlanksOfTheNameAreDroppedAndASecondWriteReplace
     EXPECT_EQ(in.text_attribute(NC_GLOBAL, "title"), "second");
 }
 
+// A negative table size is within the format's limits: the library refuses
+// the SCTsize dimension, then the SCT variable over it, its two attributes
+// and its data, each reported; the file is incomplete, so it replaces
+// nothing and no file is left.
+TEST_F(WriteNetcdf3Test, NegativeTableSizeReportsTheSctBlockAndLeavesNoFile) {
+    for (const std::int32_t size : {-1, -90076, std::numeric_limits<std::int32_t>::min()}) {
+        SCOPED_TRACE(size);
+        record_->sct.sounding_table_size = size;
+        const std::string file = path("negative.nc");
+        const WriteResult result = write_file(file, *record_);
+        EXPECT_FALSE(result.complete);
+        ASSERT_EQ(result.errors.size(), 5u);
+        EXPECT_EQ(result.errors[0], prefix + nc_strerror(NC_EDIMSIZE));
+        EXPECT_EQ(result.errors[1], prefix + nc_strerror(NC_EBADDIM));
+        for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(result.errors[i], prefix + nc_strerror(NC_ENOTVAR)) << i;
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
 TEST_F(WriteNetcdf3Test, RecordsBeyondTheLimitsAreRefusedBeforeTheFileIsCreated) {
     struct Case {
         std::int32_t ionogram::*member;
@@ -613,7 +633,7 @@ TEST_F(WriteNetcdf3Test, RecordsBeyondTheLimitsAreRefusedBeforeTheFileIsCreated)
     const std::vector<Case> cases = {
         {&ionogram::NumRange, 4097, "NumRange"},        {&ionogram::NumRange, -1, "NumRange"},
         {&ionogram::NumFrequency, 3001, "NumFrequency"}, {&ionogram::NumFrequency, -1, "NumFrequency"},
-        {nullptr, 100001, "sounding_table_size"},       {nullptr, -1, "sounding_table_size"},
+        {nullptr, 100001, "sounding_table_size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " " + std::to_string(c.value));

@@ -204,13 +204,26 @@ TEST_F(Accumulate, BlockLargerThanItsSlotsIsLeftAlone) {
         accumulation_input in;
     } cases[] = {{[&] { auto in = sweep(2, 2, 1); in.NPRIBLOCK = 3; return in; }()},
                  {[&] { auto in = sweep(0, 2, 1); in.NPRIBLOCK = 4; return in; }()},
-                 {[&] { auto in = rti(4); in.NPRIBLOCK = 3; return in; }()}};
+                 {[&] { auto in = rti(4); in.NPRIBLOCK = 3; return in; }()},
+                 // 504301568 x 481 x 152094785 = 2 x 2^64 + 2048: beyond 64
+                 // bits, not a block of 2048.
+                 {[&] {
+                     auto in = sweep(1, 1, 1);
+                     in.pulse_count = 504301568;
+                     in.ramp_steps = 481;
+                     in.ramp_repeats = 152094785;
+                     in.NPRIBLOCK = 2048;
+                     return in;
+                 }()}};
     for (const auto& c : cases) {
         std::int32_t nfrq = 40;
         record_->Frequency[40] = 0.0f;
+        record_->total_power[40][0] = 7.0f;
+        for (int k = 1; k <= 4; ++k) accumulate_pulse(c.in, k, slot(k), *record_, nfrq);
         accumulate_block(c.in, slots_, *record_, nfrq, stdout);
         EXPECT_EQ(nfrq, 40);
         EXPECT_EQ(record_->Frequency[40], 0.0f);
+        EXPECT_EQ(total(41, 1), 7.0f);
     }
 }
 
