@@ -10,6 +10,7 @@
 
 #include "processing/powersum.hpp"
 #include "processing/powersum_raw.hpp"
+#include "records/ionogram_storage.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::unique_ptr<T, free_deleter> zeroed() {
 }
 
 void BM_powersum(benchmark::State& state) {
-    auto record = zeroed<sonde::ionogram>();
+    auto record = sonde::make_ionogram();
     auto slot = zeroed<sonde::pri>();
     slot->rx_chan = 8;
     slot->gate_count = 1024;
@@ -48,7 +49,7 @@ BENCHMARK(BM_powersum)->Arg(0)->Arg(1);
 // The same sum straight from the raw sample bytes of the pulse (decoding
 // included), reported as raw bytes per second.
 void BM_powersum_raw(benchmark::State& state) {
-    auto record = zeroed<sonde::ionogram>();
+    auto record = sonde::make_ionogram();
     const std::int32_t receivers = 8, gates = 1024;
     std::vector<unsigned char> bytes(4 * receivers * gates + sonde::raw_sum_overread);
     std::mt19937 gen(7);

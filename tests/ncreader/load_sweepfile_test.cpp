@@ -17,6 +17,7 @@
 
 #include "ncwriter/write_netcdf3.hpp"
 #include "records/ionogram.hpp"
+#include "records/ionogram_storage.hpp"
 #include "tests/output_capture.hpp"
 #include "records/clearconftab.hpp"
 
@@ -176,8 +177,8 @@ int varid_of(int ncid, const char* name) {
 class LoadSweepfileTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        written_ = static_cast<ionogram*>(std::calloc(1, sizeof(ionogram)));
-        read_ = static_cast<ionogram*>(std::calloc(1, sizeof(ionogram)));
+        written_ = make_ionogram().release();
+        read_ = make_ionogram().release();
         ASSERT_NE(written_, nullptr);
         ASSERT_NE(read_, nullptr);
         char pattern[] = "/tmp/load_sweepfile_XXXXXX";
@@ -185,8 +186,8 @@ protected:
         dir_ = pattern;
     }
     static void TearDownTestSuite() {
-        std::free(written_);
-        std::free(read_);
+        ionogram_handle(written_).reset();
+        ionogram_handle(read_).reset();
         written_ = read_ = nullptr;
         fs::remove_all(dir_);
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "records/ionogram.hpp"
+#include "records/ionogram_storage.hpp"
 #include "tests/output_capture.hpp"
 #include "records/sct_image.hpp"
 #include "records/sct_members.hpp"
@@ -167,7 +168,7 @@ private:
 class WriteNetcdf3Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        record_ = static_cast<ionogram*>(std::calloc(1, sizeof(ionogram)));
+        record_ = make_ionogram().release();
         ASSERT_NE(record_, nullptr);
         for (int c = 0; c < 6; ++c) {
             for (int g = 0; g < max_range_gates; ++g) {
@@ -181,7 +182,7 @@ protected:
         dir_ = pattern;
     }
     static void TearDownTestSuite() {
-        std::free(record_);
+        ionogram_handle(record_).reset();
         record_ = nullptr;
         fs::remove_all(dir_);
     }
