@@ -16,17 +16,18 @@ using vbytes = unsigned char __attribute__((vector_size(lanes * sizeof(float))))
 constexpr std::size_t bytes_per_sample = 4;
 
 // The raw words (four sample bytes, as they lie in the file) of eight gates
-// from `group`, receiver r + 1's in word[r], gate j + 1's in lane j. The 16
-// bytes from gate j and those from gate j + 4 make one vector; in-lane
-// shuffles transpose four such vectors into the words of receivers 1 to 4,
-// and past four receivers the next 16 bytes of the same gates into those of
-// receivers 5 to 8. (A load reaches past the gate into the gates after it,
-// or past the pulse's last gate: see raw_sum_overread.)
-template <int R>
-[[gnu::always_inline]] inline void group_words(const unsigned char* group, vint (&word)[max_receivers]) {
-    constexpr std::size_t gate_bytes = bytes_per_sample * R;
+// of `gate_bytes` each from `group`, receiver r + 1's in word[r], gate j +
+// 1's in lane j. The 16 bytes from gate j and those from gate j + 4 make one
+// vector; in-lane shuffles transpose four such vectors into the words of
+// receivers 1 to 4, and with two Halves the next 16 bytes of the same gates
+// into those of receivers 5 to 8. (A load reaches past the gate into the
+// gates after it, or past the pulse's last gate: see raw_sum_overread; the
+// words of receivers past rx_chan are never used.)
+template <int Halves>
+[[gnu::always_inline]] inline void group_words(const unsigned char* group, std::size_t gate_bytes,
+                                               vint (&word)[max_receivers]) {
 #pragma GCC unroll 2
-    for (int half = 0; half < (R + 3) / 4; ++half) {
+    for (int half = 0; half < Halves; ++half) {
         vint v[4];
 #pragma GCC unroll 4
         for (std::size_t j = 0; j < 4; ++j) {
@@ -117,19 +118,21 @@ template <bool Float12>
     }
 }
 
-// Adds the pulse of R receivers to the column, eight gates at a time.
-template <int R, bool Float12, bool Coherent>
+// Adds the pulse to the column, eight gates at a time: receivers 1 to 4 with
+// one of the Halves, 5 to 8 with two.
+template <int Halves, bool Float12, bool Coherent>
 [[gnu::always_inline]] inline void sum_pulse(const raw_sum_plan& plan, const unsigned char* samples,
                                              column_ref col) {
     const selection& sel = plan.sel;
     const vfloat zero_real = vfloat{} + plan.zero_real * scale<Float12>;
     const std::int32_t gates = plan.gate_count;
+    const std::size_t gate_bytes = bytes_per_sample * static_cast<std::size_t>(plan.rx_chan);
     for (std::int32_t g0 = 0; g0 < gates; g0 += lanes) {
         vint word[max_receivers];
-        group_words<R>(samples + static_cast<std::size_t>(g0) * bytes_per_sample * R, word);
+        group_words<Halves>(samples + static_cast<std::size_t>(g0) * gate_bytes, gate_bytes, word);
         gate_sums s;
 #pragma GCC unroll 8
-        for (int r = 0; r < R; ++r) {
+        for (int r = 0; r < 4 * Halves; ++r) {
             if (!sel.summed[r]) continue;
             vfloat i, q;
             decode<Float12>(word[r], plan.flipped[r], zero_real, i, q);
@@ -143,15 +146,10 @@ template <int R, bool Float12, bool Coherent>
 template <bool Float12, bool Coherent>
 [[gnu::always_inline]] inline void sum_receivers(const raw_sum_plan& plan, const unsigned char* samples,
                                                  column_ref col) {
-    switch (plan.rx_chan) {
-    case 1: sum_pulse<1, Float12, Coherent>(plan, samples, col); break;
-    case 2: sum_pulse<2, Float12, Coherent>(plan, samples, col); break;
-    case 3: sum_pulse<3, Float12, Coherent>(plan, samples, col); break;
-    case 4: sum_pulse<4, Float12, Coherent>(plan, samples, col); break;
-    case 5: sum_pulse<5, Float12, Coherent>(plan, samples, col); break;
-    case 6: sum_pulse<6, Float12, Coherent>(plan, samples, col); break;
-    case 7: sum_pulse<7, Float12, Coherent>(plan, samples, col); break;
-    default: sum_pulse<8, Float12, Coherent>(plan, samples, col); break;
+    if (plan.rx_chan <= 4) {
+        sum_pulse<1, Float12, Coherent>(plan, samples, col);
+    } else {
+        sum_pulse<2, Float12, Coherent>(plan, samples, col);
     }
 }
 
