@@ -36,8 +36,8 @@
 #include "records/listpulsetab.hpp"
 #include "records/mergetabs.hpp"
 #include "records/padconftext.hpp"
-#include "records/pct_image.hpp"
 #include "records/padpulsetext.hpp"
+#include "records/pct_image.hpp"
 
 namespace sonde {
 namespace {
@@ -278,7 +278,8 @@ accumulation_input accumulation(const run_state& run) {
 // block's "-I" and "-D" steps, in slots 1 to pulse_count. Every other pulse
 // goes through the one reading slot, which stays in the processor's cache;
 // slot kpri still gets the pulse's header, which the block's columns take
-// their frequency and time from.
+// their frequency and time from. A run that sums the pulses' raw bytes
+// reads no samples into a slot: slot kpri gets the header alone.
 pri& slot_to_read(run_state& run, std::int32_t kpri) {
     const run_settings& s = run.settings;
     if (run.reader) return run.slot(kpri);
