@@ -189,15 +189,11 @@ bool sums_raw_bytes(const run_settings& s) {
     return accumulates(s) && !s.calibration && !s.peak_output && !s.interferometry && !s.dpdt_mode;
 }
 
-// Such a run reads the file unbuffered, in its own large chunks; any other
-// through a large stream buffer, so that the system is called seldom.
+// Such a run reads the file unbuffered, in its own large chunks (see
+// raw_reader). (A larger stream buffer for the other runs, which read a
+// pulse's samples in one call, measured no faster.)
 void set_read_buffer(std::FILE* raw, const run_settings& s) {
-    constexpr std::size_t stream_buffer = std::size_t{256} * 1024;
-    if (sums_raw_bytes(s)) {
-        std::setvbuf(raw, nullptr, _IONBF, 0);
-    } else {
-        std::setvbuf(raw, nullptr, _IOFBF, stream_buffer);
-    }
+    if (sums_raw_bytes(s)) std::setvbuf(raw, nullptr, _IONBF, 0);
 }
 
 // Start-up after the command line; returns -2 to go on, else the status.
