@@ -60,12 +60,14 @@ inline selection selected_receivers(std::int32_t rx_mask, std::int32_t rx_chan, 
         sel.summed[r] = true;
         sel.pairs = r / 2 + 1;
         ++sel.count;
-        sel.w1r[r] = rxbeam[0][r].real();
-        sel.w1i[r] = rxbeam[0][r].imag();
-        sel.w2r[r] = rxbeam[1][r].real();
-        sel.w2i[r] = rxbeam[1][r].imag();
-        sel.unit1[r] = unit_of(rxbeam[0][r]);
-        sel.unit2[r] = unit_of(rxbeam[1][r]);
+        const std::complex<float> w1 = rxbeam[0][static_cast<std::size_t>(r)];
+        const std::complex<float> w2 = rxbeam[1][static_cast<std::size_t>(r)];
+        sel.w1r[r] = w1.real();
+        sel.w1i[r] = w1.imag();
+        sel.w2r[r] = w2.real();
+        sel.w2i[r] = w2.imag();
+        sel.unit1[r] = unit_of(w1);
+        sel.unit2[r] = unit_of(w2);
         sel.unit_weights =
             sel.unit_weights && sel.unit1[r] != unit_weight::other && sel.unit2[r] != unit_weight::other;
     }
