@@ -164,13 +164,19 @@ void accumulate_block(const accumulation_input& in, pri* slots, ionogram& record
     record.NumFrequency = std::max(record.NumFrequency, nfrq);
 }
 
+std::int32_t pulse_column(const accumulation_input& in, std::int32_t kpri, std::int32_t gates, ionogram& record,
+                          std::int32_t nfrq) {
+    if (nfrq < 0 || !block_fits(in)) return 0;
+    if (kpri == 1) clear_block(in, gates, record, nfrq);
+    const std::int32_t step = step_of(in, kpri);
+    if (step < 1 || step > block_columns(in, nfrq)) return 0;
+    return nfrq + step;
+}
+
 void accumulate_pulse(const accumulation_input& in, std::int32_t kpri, const pri& slot, ionogram& record,
                       std::int32_t nfrq) {
-    if (nfrq < 0 || !block_fits(in)) return;
-    if (kpri == 1) clear_block(in, slot.gate_count, record, nfrq);
-    const std::int32_t step = step_of(in, kpri);
-    if (step < 1 || step > block_columns(in, nfrq)) return;
-    powersum(in.coherent, in.rx_mask, nfrq + step, slot, in.rxbeam, record);
+    const std::int32_t kfrq = pulse_column(in, kpri, slot.gate_count, record, nfrq);
+    if (kfrq > 0) powersum(in.coherent, in.rx_mask, kfrq, slot, in.rxbeam, record);
 }
 
 void discard_block(const accumulation_input& in, std::int32_t gates, ionogram& record, std::int32_t nfrq) {

@@ -64,6 +64,13 @@ void accumulate_block(const accumulation_input& in, pri* slots, ionogram& record
 void accumulate_pulse(const accumulation_input& in, std::int32_t kpri, const pri& slot, ionogram& record,
                       std::int32_t nfrq);
 
+// The column (from 1) that slot kpri of the block after the `nfrq` columns
+// filled so far adds to, 0 when it adds to none; the block's first pulse
+// (kpri 1) first clears the block's columns at its `gates` gates.
+// accumulate_pulse is this and powersum.
+std::int32_t pulse_column(const accumulation_input& in, std::int32_t kpri, std::int32_t gates, ionogram& record,
+                          std::int32_t nfrq);
+
 // Clears the columns of a block that accumulate_pulse began but that is not
 // completed (a failed read drops it); `gates` is the gate count of its
 // first slot.

@@ -19,7 +19,9 @@
 #include "processing/dpdt.hpp"
 #include "processing/finish.hpp"
 #include "processing/initionogram.hpp"
+#include "processing/powersum_raw.hpp"
 #include "processing/pulse_steps.hpp"
+#include "processing/raw_reader.hpp"
 #include "records/ionogram_storage.hpp"
 #include "records/zeroed_storage.hpp"
 #include "processing/read_pulse_samples.hpp"
@@ -36,6 +38,7 @@
 #include "records/mergetabs.hpp"
 #include "records/padconftext.hpp"
 #include "records/padpulsetext.hpp"
+#include "records/pct_image.hpp"
 
 namespace sonde {
 namespace {
@@ -67,6 +70,12 @@ struct run_state {
     ionogram_handle record;
     rxbeam_array rxbeam{};
     pulse_work work{};
+    // Runs that sum each pulse straight from its raw bytes (see
+    // sums_raw_bytes) read the pulses through `reader`; `samples` are the
+    // bytes of the pulse just read.
+    std::unique_ptr<raw_reader> reader;
+    raw_sum_plan plan{};
+    const unsigned char* samples = nullptr;
 
     std::int32_t stat_gate_low = 0;
     std::int32_t stat_gate_high = 0;
@@ -184,6 +193,22 @@ LayoutValue length_item(const wide_product& length) {
     return length.value > 0 ? "more than 9223372036854775807" : "less than -9223372036854775808";
 }
 
+bool accumulates(const run_settings& s) { return !s.raw_output && !s.stacked_output; }
+
+// Whether the run sums each pulse straight from its raw bytes: when no step
+// needs the samples in a slot (the per-pulse steps, the block's "-I" and
+// "-D", and a run that sums nothing).
+bool sums_raw_bytes(const run_settings& s) {
+    return accumulates(s) && !s.calibration && !s.peak_output && !s.interferometry && !s.dpdt_mode;
+}
+
+// Such a run reads the file unbuffered, in its own large chunks (see
+// raw_reader). (A larger stream buffer for the other runs, which read a
+// pulse's samples in one call, measured no faster.)
+void set_read_buffer(std::FILE* raw, const run_settings& s) {
+    if (sums_raw_bytes(s)) std::setvbuf(raw, nullptr, _IONBF, 0);
+}
+
 // Start-up after the command line; returns -2 to go on, else the status.
 int start_up(run_state& run) {
     run_settings& s = run.settings;
@@ -200,6 +225,7 @@ int start_up(run_state& run) {
         std::fprintf(stderr, "sondeproc: cannot open raw file %s: %s\n", s.input_file.c_str(), std::strerror(errno));
         return 2;
     }
+    set_read_buffer(run.raw, s);
     if (getconftab(run.raw, run.table) != 0) return 1;
     padconftext(run.table);
     if (s.verbose) dumpsct(run.table, stdout);
@@ -235,8 +261,6 @@ int start_up(run_state& run) {
     return -2;
 }
 
-bool accumulates(const run_settings& s) { return !s.raw_output && !s.stacked_output; }
-
 // The column accumulation of the run's blocks; the read loop sums each pulse
 // as soon as its per-pulse steps are done.
 accumulation_input accumulation(const run_state& run) {
@@ -263,9 +287,11 @@ accumulation_input accumulation(const run_state& run) {
 // block's "-I" and "-D" steps, in slots 1 to pulse_count. Every other pulse
 // goes through the one reading slot, which stays in the processor's cache;
 // slot kpri still gets the pulse's header, which the block's columns take
-// their frequency and time from.
+// their frequency and time from. A run that sums the pulses' raw bytes
+// reads no samples into a slot: slot kpri gets the header alone.
 pri& slot_to_read(run_state& run, std::int32_t kpri) {
     const run_settings& s = run.settings;
+    if (run.reader) return run.slot(kpri);
     const bool block_reads_samples = accumulates(s) && (s.interferometry || s.dpdt_mode);
     if (block_reads_samples && kpri <= run.table.frequency.pulse_count) return run.slot(kpri);
     return run.slot.reading();
@@ -276,21 +302,36 @@ void fill_header(const run_state& run, pri& slot) {
     if (run.settings.gate_override > 0) slot.gate_count = run.settings.gate_override;
 }
 
+std::int32_t read_pulse_table(run_state& run) {
+    clearpulsetab(run.pulse_table);
+    if (!run.reader) return getpulsetab(run.raw, run.pulse_table);
+    const unsigned char* image = run.reader->next(pct_size);
+    if (image == nullptr) return 1;
+    decode_pct(image, pct_size, run.pulse_table);
+    return 0;
+}
+
+std::int32_t read_samples(run_state& run, pri& slot) {
+    if (!run.reader)
+        return read_pulse_samples(run.raw, run.settings.phase_flip_mask, run.table.receiver.word_format, slot,
+                                  run.slot.sample_rows_of(slot));
+    run.samples = run.reader->next(run.plan.sample_bytes);
+    return run.samples != nullptr ? 0 : 1;
+}
+
 // Reads pulses for slot kpri until the shuffle selection keeps one, into
 // `slot`; returns false when a read failed.
 bool read_kept_pulse(run_state& run, std::int32_t kpri, pri& slot) {
     const run_settings& s = run.settings;
     for (bool skippri = true; skippri;) {
         ++run.numpri;
-        clearpulsetab(run.pulse_table);
-        run.read_status = getpulsetab(run.raw, run.pulse_table);
+        run.read_status = read_pulse_table(run);
         if (run.read_status != 0) return false;
         padpulsetext(run.pulse_table);
         if (s.verbose) listpulsetab(run.pulse_table, stdout);
         fill_header(run, run.slot(kpri));
         if (&slot != &run.slot(kpri)) fill_header(run, slot);
-        run.read_status = read_pulse_samples(run.raw, s.phase_flip_mask, run.table.receiver.word_format, slot,
-                                             run.slot.sample_rows_of(slot));
+        run.read_status = read_samples(run, slot);
         if (run.read_status != 0) return false;
         run.ishuffle = (run.numpri - 1) % s.numshuffle;
         skippri = s.shufflemode && run.ishuffle != std::int64_t{s.pickshuffle} - 1;
@@ -299,6 +340,16 @@ bool read_kept_pulse(run_state& run, std::int32_t kpri, pri& slot) {
         debug_line(run, {" PRI%Frequency = ", slot.frequency});
     }
     return true;
+}
+
+// Adds the kept pulse in `slot`, slot kpri of the block, to its column.
+void sum_pulse(run_state& run, const accumulation_input& in, std::int32_t kpri, const pri& slot) {
+    if (!run.reader) {
+        accumulate_pulse(in, kpri, slot, *run.record, run.nfrq);
+        return;
+    }
+    const std::int32_t kfrq = pulse_column(in, kpri, slot.gate_count, *run.record, run.nfrq);
+    if (kfrq > 0) powersum_raw(run.plan, run.samples, kfrq, *run.record);
 }
 
 // Reads one block, summing each kept pulse into its column; returns false
@@ -315,7 +366,7 @@ bool read_block(run_state& run, const accumulation_input& in) {
         }
         run_pulse_steps(run.settings, std::string_view(run.record->URSI, sizeof run.record->URSI),
                         run.record->epoch, slot, run.npri, run.work, stdout);
-        if (summing) accumulate_pulse(in, kpri, slot, *run.record, run.nfrq);
+        if (summing) sum_pulse(run, in, kpri, slot);
     }
     ++run.block_count;
     return true;
@@ -330,6 +381,17 @@ bool room_for_block(const run_state& run) {
     return true;
 }
 
+// The reader and the sum of the pulses' raw bytes; every pulse of the run
+// has the shape that the table (and "-g") give the slots' headers.
+void start_raw_sums(run_state& run) {
+    static_assert(raw_reader::overread >= raw_sum_overread);
+    const run_settings& s = run.settings;
+    const std::int32_t gates = s.gate_override > 0 ? s.gate_override : run.table.timing.gate_count;
+    run.reader = std::make_unique<raw_reader>(run.raw);
+    run.plan = plan_raw_sum(s.coherent, s.rx_mask, s.phase_flip_mask, run.table.receiver.word_format,
+                            run.table.receiver.rx_chan, gates, run.rxbeam);
+}
+
 void read_loop(run_state& run) {
     const run_settings& s = run.settings;
     run.read_status = 0;
@@ -341,6 +403,7 @@ void read_loop(run_state& run) {
     if (s.peak_output) print_peak_header(stdout);
 
     const accumulation_input in = accumulation(run);
+    if (sums_raw_bytes(s)) start_raw_sums(run);
     while (run.read_status == 0 && room_for_block(run)) {
         debug_line(run, {"Time= ", date_text(), "CPUTIME= ", processor_time(), "NFRQ= ", run.nfrq});
         if (!read_block(run, in)) break;

@@ -43,7 +43,10 @@ struct ionogram {
     std::int32_t tune_type, freq_count, gate_count;
     float MagLat, MagLon, MagDip, GyroFreq;
 
-    float total_power[max_columns][max_range_gates];
+    // Every column of the five arrays starts a page (the record is allocated
+    // page-aligned, see ionogram_storage.hpp), so a column of 1024 gates
+    // takes one page of each, not two.
+    alignas(4096) float total_power[max_columns][max_range_gates];
     float O_mode_power[max_columns][max_range_gates];
     float X_mode_power[max_columns][max_range_gates];
     float doppler_mean[max_columns][max_range_gates];

@@ -1,17 +1,12 @@
 #include "records/padpulsetext.hpp"
 
-#include <cstring>
-#include <string>
-#include <string_view>
-
-#include "records/misc_utils.hpp"
+#include <algorithm>
+#include <iterator>
 
 namespace sonde {
 
-void padpulsetext(pct& table) {
-    const std::string text = trimnull(std::string_view(table.user, sizeof table.user));
-    std::memset(table.user, ' ', sizeof table.user);
-    std::memcpy(table.user, text.data(), text.size());
-}
+// The text with its NUL bytes trimmed and padded back with blanks: in
+// place, every NUL byte becomes a blank, wherever it lies.
+void padpulsetext(pct& table) { std::replace(std::begin(table.user), std::end(table.user), '\0', ' '); }
 
 }  // namespace sonde

@@ -6,7 +6,6 @@
 namespace sonde {
 
 // Turns every NUL byte of `table.user` into a blank; every other byte stays.
-// Uses lentrimnull and trimnull, which the caller links (misc_utils).
 void padpulsetext(pct& table);
 
 }  // namespace sonde

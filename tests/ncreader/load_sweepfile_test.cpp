@@ -17,6 +17,7 @@
 
 #include "ncwriter/write_netcdf3.hpp"
 #include "records/ionogram.hpp"
+#include "records/ionogram_storage.hpp"
 #include "tests/output_capture.hpp"
 #include "tests/support/temp_files.hpp"
 #include "tests/support/test_ionogram.hpp"
@@ -151,15 +152,15 @@ int varid_of(int ncid, const char* name) {
 class LoadSweepfileTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        written_ = static_cast<ionogram*>(std::calloc(1, sizeof(ionogram)));
-        read_ = static_cast<ionogram*>(std::calloc(1, sizeof(ionogram)));
+        written_ = make_ionogram().release();
+        read_ = make_ionogram().release();
         ASSERT_NE(written_, nullptr);
         ASSERT_NE(read_, nullptr);
         dir_ = std::make_unique<fixture::temp_dir>("load-sweepfile-test");
     }
     static void TearDownTestSuite() {
-        std::free(written_);
-        std::free(read_);
+        ionogram_handle(written_).reset();
+        ionogram_handle(read_).reset();
         written_ = read_ = nullptr;
         dir_.reset();
     }

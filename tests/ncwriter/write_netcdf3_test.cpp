@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "records/ionogram.hpp"
+#include "records/ionogram_storage.hpp"
 #include "tests/output_capture.hpp"
 #include "tests/support/ncdump.hpp"
 #include "tests/support/temp_files.hpp"
@@ -143,12 +144,12 @@ private:
 class WriteNetcdf3Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        record_ = static_cast<ionogram*>(std::calloc(1, sizeof(ionogram)));
+        record_ = make_ionogram().release();
         ASSERT_NE(record_, nullptr);
         dir_ = std::make_unique<fixture::temp_dir>("write-netcdf3-test");
     }
     static void TearDownTestSuite() {
-        std::free(record_);
+        ionogram_handle(record_).reset();
         record_ = nullptr;
         dir_.reset();
     }
