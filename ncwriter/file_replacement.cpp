@@ -64,8 +64,10 @@ file_replacement::file_replacement(const std::string& name) {
     status_ = follow_links(target_);
     if (status_ != 0) return;
     // A hidden name after the file's own, cut so that it stays a valid name.
-    std::string pattern =
-        (target_.parent_path() / ("." + target_.filename().string().substr(0, 200) + ".XXXXXX")).string();
+    std::string hidden = ".";
+    hidden.append(target_.filename().string(), 0, 200);
+    hidden.append(".XXXXXX");
+    std::string pattern = (target_.parent_path() / hidden).string();
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         status_ = errno;
