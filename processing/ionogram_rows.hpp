@@ -3,8 +3,9 @@
 // ends after the Doppler spread). The table runs to millions of rows: the
 // fields that repeat (the column's number, time, dt and frequency; each
 // gate's number and range) are formatted once and copied, and only the
-// eight per-gate values are formatted row by row, with the layout's own
-// field writer, so the text is the layout's to the byte.
+// eight per-gate values are formatted row by row, with a short-field writer
+// that hands whatever it cannot write fast to the layout's own field
+// writer, so the text is the layout's to the byte.
 #pragma once
 
 #include <cstddef>

@@ -209,6 +209,12 @@ void set_read_buffer(std::FILE* raw, const run_settings& s) {
     if (sums_raw_bytes(s)) std::setvbuf(raw, nullptr, _IONBF, 0);
 }
 
+// Gates read per pulse: the table's gate count, or "-g" when it is given.
+std::int32_t gates_read(const run_state& run) {
+    const std::int32_t g = run.settings.gate_override;
+    return g > 0 ? g : run.table.timing.gate_count;
+}
+
 // Start-up after the command line; returns -2 to go on, else the status.
 int start_up(run_state& run) {
     run_settings& s = run.settings;
@@ -253,8 +259,8 @@ int start_up(run_state& run) {
         return 2;
     }
     run.NPRIBLOCK = static_cast<std::int32_t>(length.value);
-    const std::int32_t gates = s.gate_override > 0 ? s.gate_override : run.table.timing.gate_count;
-    if (std::string fault = window_limit_fault(run.stat_gate_low, run.stat_gate_high, gates); !fault.empty()) {
+    if (std::string fault = window_limit_fault(run.stat_gate_low, run.stat_gate_high, gates_read(run));
+        !fault.empty()) {
         refuse(fault);
         return 2;
     }
@@ -299,7 +305,7 @@ pri& slot_to_read(run_state& run, std::int32_t kpri) {
 
 void fill_header(const run_state& run, pri& slot) {
     mergetabs(run.table, run.pulse_table, run.record->Range0, slot);
-    if (run.settings.gate_override > 0) slot.gate_count = run.settings.gate_override;
+    slot.gate_count = gates_read(run);
 }
 
 std::int32_t read_pulse_table(run_state& run) {
@@ -386,10 +392,9 @@ bool room_for_block(const run_state& run) {
 void start_raw_sums(run_state& run) {
     static_assert(raw_reader::overread >= raw_sum_overread);
     const run_settings& s = run.settings;
-    const std::int32_t gates = s.gate_override > 0 ? s.gate_override : run.table.timing.gate_count;
     run.reader = std::make_unique<raw_reader>(run.raw);
     run.plan = plan_raw_sum(s.coherent, s.rx_mask, s.phase_flip_mask, run.table.receiver.word_format,
-                            run.table.receiver.rx_chan, gates, run.rxbeam);
+                            run.table.receiver.rx_chan, gates_read(run), run.rxbeam);
 }
 
 void read_loop(run_state& run) {

@@ -13,8 +13,8 @@
 //   90076  end
 //
 // Numbers in the file are little-endian; texts are fixed-length byte runs,
-// blank-padded, without terminator. Arrays [a][c] hold value (c, a) of the
-// spec's column-major notation: the first index there varies fastest.
+// blank-padded, without terminator. Arrays [a][c] hold element (c, a) of the
+// table's column-major definition, whose first index varies fastest.
 #pragma once
 
 #include <complex>
