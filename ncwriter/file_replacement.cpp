@@ -35,6 +35,26 @@ int follow_links(fs::path& path) {
     return ELOOP;
 }
 
+// Whether two paths name the same file, their symbolic links followed.
+bool same_file(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+fs::path directory_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// Whether renaming onto `target` (its links followed) would replace the
+// directory entry of `source`: the same file under the same name in the same
+// directory. Another hard link of the file is another entry; replacing it
+// leaves `source` whole.
+bool replaces_entry_of(const fs::path& target, const std::string& source) {
+    fs::path entry = source;
+    return !source.empty() && follow_links(entry) == 0 && target.filename() == entry.filename() &&
+           same_file(target, entry) && same_file(directory_of(target), directory_of(entry));
+}
+
 // The permissions that creating a file gives: 0666 less the umask.
 mode_t created_mode() {
     const mode_t mask = ::umask(0);
@@ -44,7 +64,7 @@ mode_t created_mode() {
 
 }  // namespace
 
-file_replacement::file_replacement(const std::string& name) {
+file_replacement::file_replacement(const std::string& name, const std::string& source) {
     struct stat existing {};
     const bool exists = ::stat(name.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
@@ -55,14 +75,18 @@ file_replacement::file_replacement(const std::string& name) {
         status_ = ENOENT;
         return;
     }
+    target_ = name;
+    status_ = follow_links(target_);
+    if (status_ != 0) return;
+    if (exists && replaces_entry_of(target_, source)) {
+        refusal_ = "not written: '" + name + "' is the raw file being read";
+        return;
+    }
     // A file that may not be written is not replaced either.
     if (exists && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
         status_ = errno;
         return;
     }
-    target_ = name;
-    status_ = follow_links(target_);
-    if (status_ != 0) return;
     // A hidden name after the file's own, cut so that it stays a valid name.
     std::string hidden = ".";
     hidden.append(target_.filename().string(), 0, 200);

@@ -286,13 +286,13 @@ private:
 
 }  // namespace
 
-bool write_netcdf3(std::string_view netcdfile, const ionogram& record) {
+bool write_netcdf3(std::string_view netcdfile, const ionogram& record, std::string_view raw_file) {
     if (!within_limits(record)) return false;
     if (std::string why; !netcdf_library::load(why)) {
         report("file not written: the netCDF library could not be loaded: " + why);
         return false;
     }
-    file_replacement output{std::string(trim_blanks(netcdfile))};
+    file_replacement output{std::string(trim_blanks(netcdfile)), std::string(raw_file)};
     if (!output.refusal().empty()) {
         report(output.refusal());
         return false;

@@ -15,14 +15,16 @@ namespace sonde {
 // variable's definition in turn). The file is written under a temporary name
 // beside it and replaces a file of that name only when complete; otherwise
 // the temporary file is removed and an earlier file stays as it was. A name
-// that exists and is no regular file, and a record beyond the format's
-// limits (NumRange, NumFrequency, sounding_table_size), are refused with one
-// line before any file is created, and give false; so does a run where
+// that exists and is no regular file, a name that reaches `raw_file` (the
+// recording the run reads: itself, or a symbolic link to it; another hard
+// link of it is another name and is replaced), and a record beyond the
+// format's limits (NumRange, NumFrequency, sounding_table_size), are refused
+// with one line before any file is created, and give false; so does a run where
 // the netCDF library cannot be loaded (it is opened on the first write, see
 // netcdf_library.hpp).
 // A negative sounding_table_size is within the limits: the SCT block's
 // dimension and variable are refused by the library and reported, and the
 // file is incomplete.
-bool write_netcdf3(std::string_view netcdfile, const ionogram& record);
+bool write_netcdf3(std::string_view netcdfile, const ionogram& record, std::string_view raw_file = {});
 
 }  // namespace sonde

@@ -166,7 +166,7 @@ int finish(const finish_input& in, ionogram& record) {
         // The writer reports on standard error; keep the order of the
         // lines already written to standard output.
         std::fflush(stdout);
-        written = write_netcdf3(s.netcdfile, record);
+        written = write_netcdf3(s.netcdfile, record, s.input_file);
     }
     debug_stamp(in, "Start Ionogram Output ");
     if (s.ionogram_output) {

@@ -118,5 +118,41 @@ TEST_F(FileReplacement, LongestNameIsReplaced) {
     EXPECT_EQ(read(name), "new");
 }
 
+// The source file is refused under every name that reaches its own
+// directory entry; its other hard link, another file, a name not there yet
+// and a replacement without a source are left to replace.
+TEST_F(FileReplacement, NameReachingTheSourceIsRefused) {
+    fs::create_directory(path("sub"));
+    write(path("sub/in.raw"), "recording");
+    write(path("sub/other"), "other");
+    fs::create_directory_symlink("sub", path("alias"));
+    fs::create_symlink("sub/in.raw", path("link"));
+    fs::create_hard_link(path("sub/in.raw"), path("sub/hard"));
+    const struct {
+        const char* name;
+        const char* source;
+        bool refused;
+    } cases[] = {
+        {"sub/in.raw", "sub/in.raw", true},
+        {"sub/../sub/in.raw", "sub/in.raw", true},
+        {"alias/in.raw", "sub/in.raw", true},
+        {"link", "sub/in.raw", true},
+        {"sub/in.raw", "link", true},
+        {"sub/hard", "sub/in.raw", false},
+        {"sub/other", "sub/in.raw", false},
+        {"sub/new.nc", "sub/in.raw", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from " + c.source);
+        const file_replacement output(path(c.name), path(c.source));
+        EXPECT_EQ(output.refusal(),
+                  c.refused ? "not written: '" + path(c.name) + "' is the raw file being read" : "");
+        EXPECT_EQ(output.temporary().empty(), c.refused);
+    }
+    const file_replacement unsourced(path("sub/in.raw"));
+    EXPECT_EQ(unsourced.refusal(), "");
+    EXPECT_EQ(read(path("sub/in.raw")), "recording");
+}
+
 }  // namespace
 }  // namespace sonde

@@ -527,18 +527,28 @@ TEST_F(WriteNetcdf3Test, PowerArraysHoldTheFirstGatesOfTheFirstColumns) {
     }
 }
 
-TEST_F(WriteNetcdf3Test, ZeroLengthDimensionsBeyondTheFirstAreRefusedAndReported) {
+// PCTsize and PRIsize carry no variable: when the library refuses either
+// (a second zero length, which would be a second unlimited dimension, or a
+// length that is negative or too large for the format) the refusal is
+// reported and the file is still complete, with every variable and value.
+TEST_F(WriteNetcdf3Test, RefusedDimensionsWithoutVariablesAreReportedInACompleteFile) {
     struct Case {
         int num_frequency, pulse_table_size, raw_data_size;
         std::size_t refusals;
-        std::string unlimited;
+        int refusal_status;
+        std::string unlimited;  // "" when no dimension has length 0
     };
+    constexpr int most = std::numeric_limits<std::int32_t>::max();
     const std::vector<Case> cases = {
-        {5, 0, 0, 1, "PCTsize"},
-        {0, 1000, 2000, 0, "NumFrequency"},
-        {0, 0, 0, 2, "NumFrequency"},
+        {5, 0, 0, 1, NC_EUNLIMIT, "PCTsize"},
+        {0, 1000, 2000, 0, NC_NOERR, "NumFrequency"},
+        {0, 0, 0, 2, NC_EUNLIMIT, "NumFrequency"},
+        {5, -1, 2000, 1, NC_EDIMSIZE, ""},
+        {5, 1000, -1, 1, NC_EDIMSIZE, ""},
+        {5, -1, -1, 2, NC_EDIMSIZE, ""},
+        {5, most, 2000, 1, NC_EDIMSIZE, ""},
+        {5, 1000, most, 1, NC_EDIMSIZE, ""},
     };
-    const std::string refused = prefix + nc_strerror(NC_EUNLIMIT);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "NumFrequency " << c.num_frequency << " PCT "
                                         << c.pulse_table_size << " PRI " << c.raw_data_size);
@@ -548,16 +558,23 @@ TEST_F(WriteNetcdf3Test, ZeroLengthDimensionsBeyondTheFirstAreRefusedAndReported
         const std::string file = path("unlimited.nc");
         const WriteResult result = write_file(file, *record_);
         EXPECT_TRUE(result.complete);
-        EXPECT_EQ(result.errors, std::vector<std::string>(c.refusals, refused));
+        EXPECT_EQ(result.errors, std::vector<std::string>(c.refusals, prefix + nc_strerror(c.refusal_status)));
 
         NcIn in(file);
         EXPECT_EQ(in.nvars(), 146);
         int unlimited = -1;
         nc_inq_unlimdim(in.id(), &unlimited);
         char name[NC_MAX_NAME + 1] = {};
-        nc_inq_dimname(in.id(), unlimited, name);
+        if (unlimited >= 0) nc_inq_dimname(in.id(), unlimited, name);
         EXPECT_EQ(name, c.unlimited);
         EXPECT_EQ(in.dim_length("NumFrequency"), static_cast<std::size_t>(c.num_frequency));
+        if (c.num_frequency > 0) {
+            // the last value written: gate NumRange of the last column
+            const int gates = record_->NumRange;
+            const std::vector<float> total =
+                in.values<float>("total_power", static_cast<std::size_t>(c.num_frequency * gates));
+            EXPECT_EQ(total.back(), test_power(c.num_frequency - 1, gates - 1));
+        }
     }
 }
 
