@@ -371,5 +371,47 @@ TEST(NetcdfOutput, NegativeTableSizeIsReportedAndLeavesNoFile) {
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"in.raw", "stderr.txt", "stdout.txt"}));
 }
 
+// The recording is never the file replaced: a "-N" name that reaches the
+// raw file being read (the same name, another spelling of it, a symbolic
+// link either way) is refused before anything is created, with one line,
+// the table printed and status 3. The raw file is read-only, as archived
+// recordings often are, so that the refusal, not the permission, speaks.
+// Another hard link of the recording is another name: it is replaced, and
+// the recording keeps its bytes under its own name.
+TEST(NetcdfOutput, RawFileIsNeverReplaced) {
+    work_dir dir;
+    dir.write_raw(sweep_file());
+    fs::permissions(dir.path("in.raw"), static_cast<fs::perms>(0444));
+    const std::string recording = read_file(dir.path("in.raw"));
+    fs::create_symlink("in.raw", dir.path("link.raw"));
+    const struct {
+        std::string output, raw;
+    } refused[] = {
+        {"in.raw", "in.raw"},
+        {"./in.raw", "in.raw"},
+        {"link.raw", "in.raw"},
+        {"in.raw", "link.raw"},
+        {"in.raw", dir.path("in.raw").string()},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE("-N " + c.output + " " + c.raw);
+        const run_result r = dir.run({"-sa", "-N", c.output, c.raw});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, error_prefix + ("not written: '" + c.output + "' is the raw file being read\n"));
+        EXPECT_EQ(spectrum_rows(r.out).size(), 4u);
+        EXPECT_EQ(read_file(dir.path("in.raw")), recording);
+        EXPECT_TRUE(fs::is_symlink(dir.path("link.raw")));
+        EXPECT_EQ(entries(dir), (std::vector<std::string>{"in.raw", "link.raw", "stderr.txt", "stdout.txt"}));
+    }
+
+    fs::permissions(dir.path("in.raw"), static_cast<fs::perms>(0644));
+    fs::create_hard_link(dir.path("in.raw"), dir.path("hard.nc"));
+    const run_result r = dir.run({"-sa", "-N", "hard.nc", "in.raw"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(ncdump_reads(dir.path("hard.nc")));
+    EXPECT_EQ(read_file(dir.path("in.raw")), recording);
+}
+
 }  // namespace
 }  // namespace sonde::e2e
