@@ -1,7 +1,7 @@
-// The caller's text routines that padconftext and padpulsetext need (no
-// installed module carries them): a fixed-length text's length without
-// trailing blanks, and the text itself without them, NUL bytes counting as
-// blanks.
+// The caller's part of misc_utils.hpp, which no installed module carries:
+// the text routines that padconftext and padpulsetext need (a fixed-length
+// text's length without trailing blanks, and the text itself without them,
+// NUL bytes counting as blanks) and the parity tests of receiver numbers.
 #include <sondeproc/records/misc_utils.hpp>
 
 #include <algorithm>
@@ -18,5 +18,9 @@ std::string trimnull(std::string_view text) {
     std::replace(out.begin(), out.end(), '\0', ' ');
     return out;
 }
+
+// The lowest bit decides, for negative numbers too (-3 is odd).
+bool isodd(std::int32_t n) { return (n & 1) != 0; }
+bool iseven(std::int32_t n) { return (n & 1) == 0; }
 
 }  // namespace sonde
