@@ -1,4 +1,6 @@
 // End-to-end runs of sondeproc: the finish and its two tables.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,64 @@ TEST(Tables, ConstantColumnGivesExactPowerAndNoise) {
     const run_result one = dir.run(with_file({"-a", "3", "-sa"}));
     ASSERT_EQ(spectrum_rows(one.out).size(), 1u);
     EXPECT_EQ(spectrum_rows(one.out)[0][SA_RX], "3");
+}
+
+// Every statistic of the spectrum row from its own gate: one column of 24
+// gates on 2 receivers, station XX000 (Range0 0; receiver 1 weights O 1,
+// X 1; receiver 2 O -i, X +i), the default window gates 15 to 24. With
+// receiver samples a and b, NumAve 2 and the incoherent total:
+//   O = |a - i b|^2 / 2,  X = |a + i b|^2 / 2,  T = (|a|^2 + |b|^2) / 2.
+// Gate   a          b          a - ib      a + ib      O     X     T
+// other  (15, -5)   (5, -5)    (10, -10)   (20, 0)     100   200   150
+// 16     (50, 50)   (50, 50)   (100, 0)    (0, 100)    5000  5000  5000  T peak
+// 17     (10, 0)    (0, -10)   (0, 0)      (20, 0)     1*    200   100   O min
+// 19     (55, 5)    (15, -45)  (10, -10)   (100, 20)   100   5200  2650  X peak
+// 20     (3, 3)     (1, 1)     (4, 2)      (2, 4)      10    10    10    T min
+// 22     (70, 20)   (-20, 50)  (120, 40)   (20, 0)     8000  200   4100  O peak
+// 23     (6, -5)    (5, 4)     (10, -10)   (2, 0)      100   2     51    X min
+// (* 0 raised to the power floor 1.) In dB: 10 log10 of 1, 2, 10, 51, 100,
+// 150, 200, 2650, 4100, 5000, 5200, 8000 = 0, 3.0103, 10, 17.076, 20,
+// 21.761, 23.010, 34.232, 36.128, 36.990, 37.160, 39.031. Noise: the modal
+// 1-dB bin (nearest integer) of the 10 window gates; the four other gates (15, 18, 21, 24) put O in bin 20 (with gates 19 and 23:
+// 6 of 10), X in bin 23 (with 17 and 22: 6 of 10) and T in bin 22 (4 of
+// 10: the six gates left hold 10, 17.08, 20.00, 34.23, 36.13 and 36.99 dB,
+// one per bin).
+// Range(g) = g x 1.4989622 km: gate 16 23.98, 17 25.48, 19 28.48, 20 29.98,
+// 22 32.98, 23 34.48.
+TEST(Tables, ModeStatisticsLieAtTheirOwnGates) {
+    rawgen_settings s = small_file(24, 2, 1, 1, 1, 1);
+    s.constant = {{15.0f, -5.0f}, {5.0f, -5.0f}};
+    std::vector<unsigned char> bytes = make_raw(s);
+    // Samples follow the sct and the pulse's pct, gate after gate, receiver
+    // after receiver, each I then Q as big-endian 16-bit words.
+    const auto set_gate = [&bytes](int gate, std::array<std::int16_t, 4> iq) {
+        std::size_t at = sct_size + pct_size + 8 * static_cast<std::size_t>(gate - 1);
+        for (const std::int16_t value : iq) {
+            const auto word = static_cast<std::uint16_t>(value);
+            bytes[at++] = static_cast<unsigned char>(word >> 8);
+            bytes[at++] = static_cast<unsigned char>(word & 0xFF);
+        }
+    };
+    set_gate(16, {50, 50, 50, 50});
+    set_gate(17, {10, 0, 0, -10});
+    set_gate(19, {55, 5, 15, -45});
+    set_gate(20, {3, 3, 1, 1});
+    set_gate(22, {70, 20, -20, 50});
+    set_gate(23, {6, -5, 5, 4});
+    work_dir dir;
+    dir.write_bytes(bytes);
+
+    const run_result sa = dir.run(with_file({"-sa"}));
+    ASSERT_EQ(sa.status, 0) << sa.err;
+    const auto rows = spectrum_rows(sa.out);
+    ASSERT_EQ(rows.size(), 1u) << sa.out;
+    // Time 10 s past midnight, 2000 kHz, no "-a"; then per mode
+    // min, min range, noise, peak, peak range.
+    const std::vector<std::string> want{"10.00000", "2.00000", "0",
+                                        "10.00", "29.98", "22.00", "36.99", "23.98",   // T: gates 20 and 16
+                                        "0.00",  "25.48", "20.00", "39.03", "32.98",   // O: gates 17 and 22
+                                        "3.01",  "34.48", "23.00", "37.16", "28.48"};  // X: gates 23 and 19
+    EXPECT_EQ(rows[0], want);
 }
 
 // Four columns at 2000, 2100, 2200 and 2300 kHz; "-f1"/"-f2" keep the
