@@ -141,10 +141,10 @@ TEST(Tables, ConstantColumnGivesExactPowerAndNoise) {
 // (* 0 raised to the power floor 1.) In dB: 10 log10 of 1, 2, 10, 51, 100,
 // 150, 200, 2650, 4100, 5000, 5200, 8000 = 0, 3.0103, 10, 17.076, 20,
 // 21.761, 23.010, 34.232, 36.128, 36.990, 37.160, 39.031. Noise: the modal
-// 1-dB bin (nearest integer) of the 10 window gates; the four other gates (15, 18, 21, 24) put O in bin 20 (with gates 19 and 23:
-// 6 of 10), X in bin 23 (with 17 and 22: 6 of 10) and T in bin 22 (4 of
-// 10: the six gates left hold 10, 17.08, 20.00, 34.23, 36.13 and 36.99 dB,
-// one per bin).
+// 1-dB bin (nearest integer) of the 10 window gates; the four other gates
+// (15, 18, 21, 24) put O in bin 20 (with gates 19 and 23: 6 of 10), X in
+// bin 23 (with 17 and 22: 6 of 10) and T in bin 22 (4 of 10: the six gates
+// left hold 10, 17.08, 20.00, 34.23, 36.13 and 36.99 dB, one per bin).
 // Range(g) = g x 1.4989622 km: gate 16 23.98, 17 25.48, 19 28.48, 20 29.98,
 // 22 32.98, 23 34.48.
 TEST(Tables, ModeStatisticsLieAtTheirOwnGates) {
