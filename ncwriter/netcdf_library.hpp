@@ -14,13 +14,42 @@
 
 namespace sonde::netcdf_library {
 
-// Opens the library once; true when every function below is there. On
-// failure `why` tells what the loader said, and the library stays unloaded.
-bool load(std::string& why);
-// The same from a library of the given file name: for tests.
-bool load_from(const char* file, std::string& why);
+// Every entry point the writer uses, typed by the library's own declarations.
+struct entry_points {
+    decltype(&::nc__create) create = nullptr;
+    decltype(&::nc_def_dim) def_dim = nullptr;
+    decltype(&::nc_def_var) def_var = nullptr;
+    decltype(&::nc_put_att_text) put_att_text = nullptr;
+    decltype(&::nc_put_att_int) put_att_int = nullptr;
+    decltype(&::nc_enddef) enddef = nullptr;
+    decltype(&::nc_close) close = nullptr;
+    decltype(&::nc_put_var1_schar) put_var1_schar = nullptr;
+    decltype(&::nc_put_var1_int) put_var1_int = nullptr;
+    decltype(&::nc_put_var1_float) put_var1_float = nullptr;
+    decltype(&::nc_put_vara_schar) put_vara_schar = nullptr;
+    decltype(&::nc_put_vara_int) put_vara_int = nullptr;
+    decltype(&::nc_put_vara_float) put_vara_float = nullptr;
+    decltype(&::nc_put_vars_text) put_vars_text = nullptr;
+    decltype(&::nc_strerror) strerror = nullptr;
+};
 
-// Until a load succeeded, the calls fail with NC_ENOTBUILT.
+// A loaded library, or none yet.
+struct state {
+    entry_points entry;
+    bool loaded = false;
+};
+
+// Opens the library of the given file name into `library`, unless it holds
+// one already (then true, whatever the file); true when every entry point
+// is there. On failure `why` tells what the loader said, and `library`
+// stays unloaded.
+bool load_from(state& library, const char* file, std::string& why);
+
+// The same for the process's own library, from the soname the build found:
+// the one the functions below call.
+bool load(std::string& why);
+
+// Until load() succeeded, the calls fail with NC_ENOTBUILT.
 int nc__create(const char* path, int cmode, std::size_t initialsz, std::size_t* chunksizehintp, int* ncidp);
 int nc_def_dim(int ncid, const char* name, std::size_t len, int* idp);
 int nc_def_var(int ncid, const char* name, nc_type xtype, int ndims, const int* dimidsp, int* varidp);

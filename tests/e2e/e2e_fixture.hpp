@@ -4,15 +4,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,9 +147,63 @@ inline std::string item_after(const std::vector<std::string>& items, const std::
     return at == items.end() || at + 1 == items.end() ? std::string() : *(at + 1);
 }
 
+// Who runs the program: the test's own user, or one without privileges, for
+// the tests of what permissions refuse (which do not stop root). When the
+// tests run as root, the latter is `nobody`, through setpriv.
+enum class run_as { caller, unprivileged };
+
+// How root starts the program as `nobody`; `missing` says why it cannot.
+struct unprivileged_user {
+    std::string setpriv;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string missing;
+};
+
+// The first folder above `path` that other users may not pass; "" when
+// there is none.
+inline std::string closed_folder_above(const std::filesystem::path& path) {
+    for (std::filesystem::path folder = path.parent_path();; folder = folder.parent_path()) {
+        struct stat status {};
+        if (::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return folder.string();
+        if (!folder.has_relative_path()) return {};
+    }
+}
+
+// setpriv from PATH and the user `nobody`, who must be able to reach `dir`
+// past the folders above it (the program is run from a copy beside it, so
+// that the checkout may lie anywhere).
+inline unprivileged_user find_unprivileged_user(const std::filesystem::path& dir) {
+    unprivileged_user user;
+    const char* search = std::getenv("PATH");
+    std::istringstream folders(search != nullptr ? search : "/usr/bin:/bin");
+    for (std::string folder; user.setpriv.empty() && std::getline(folders, folder, ':');) {
+        const std::string file = folder + "/setpriv";
+        if (!folder.empty() && ::access(file.c_str(), X_OK) == 0) user.setpriv = file;
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    if (user.setpriv.empty()) {
+        user.missing = "no setpriv in PATH";
+    } else if (nobody == nullptr || nobody->pw_uid == 0) {
+        user.missing = "no unprivileged user 'nobody'";
+    } else {
+        user.uid = nobody->pw_uid;
+        user.gid = nobody->pw_gid;
+        const std::string closed = closed_folder_above(dir);
+        if (!closed.empty()) user.missing = closed + " is closed to other users (above " + dir.string() + ")";
+    }
+    return user;
+}
+
 // A temporary working directory for one test, removed at the end.
 class work_dir {
 public:
+    // Why the program cannot run here as an unprivileged user; "" when it
+    // can, and always when the tests do not run as root.
+    std::string unprivileged_missing() const {
+        return ::geteuid() == 0 ? find_unprivileged_user(dir_.path()).missing : std::string();
+    }
+
     std::filesystem::path path(const std::string& name) const { return dir_.path(name); }
 
     void write_raw(const rawgen_settings& settings, const std::string& name = "in.raw") const {
@@ -159,7 +218,31 @@ public:
 
     // Runs sondeproc here with `args`, standard output and error into files;
     // `out_file` names another file for standard output (such as /dev/full).
-    run_result run(const std::vector<std::string>& args, const std::string& out_file = "") const {
+    // `who`: when root runs the program as `nobody`, this directory and all
+    // in it are first handed to `nobody`, so that the permission bits refuse
+    // the program what they would refuse the user who owns the files.
+    run_result run(const std::vector<std::string>& args, const std::string& out_file = "",
+                   run_as who = run_as::caller) const {
+        run_result result;
+        std::vector<std::string> words{SONDEPROC_EXE};
+        std::optional<fixture::temp_dir> program_copy;
+        if (who == run_as::unprivileged && ::geteuid() == 0) {
+            const unprivileged_user user = find_unprivileged_user(dir_.path());
+            if (!user.missing.empty()) {
+                ADD_FAILURE() << "cannot run unprivileged: " << user.missing;
+                return result;
+            }
+            EXPECT_EQ(::lchown(dir_.path().c_str(), user.uid, user.gid), 0) << std::strerror(errno);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+                EXPECT_EQ(::lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
+            // The build folder may lie below one that `nobody` cannot pass.
+            program_copy.emplace("sondeproc-exe");
+            std::filesystem::permissions(program_copy->path(), static_cast<std::filesystem::perms>(0755));
+            words[0] = program_copy->path("sondeproc").string();
+            std::filesystem::copy_file(SONDEPROC_EXE, words[0]);
+            words.insert(words.begin(), {user.setpriv, "--reuid=" + std::to_string(user.uid),
+                                         "--regid=" + std::to_string(user.gid), "--clear-groups"});
+        }
         const std::string out = out_file.empty() ? path("stdout.txt").string() : out_file;
         const std::string err = path("stderr.txt").string();
         posix_spawn_file_actions_t actions;
@@ -168,18 +251,16 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> words{SONDEPROC_EXE};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
 
-        run_result result;
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, SONDEPROC_EXE, &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << SONDEPROC_EXE;
+            ADD_FAILURE() << "cannot start " << argv[0];
             return result;
         }
         int wait_status = 0;

@@ -240,18 +240,25 @@ TEST(NetcdfOutput, EarlierFileSurvivesAFailedWrite) {
     EXPECT_EQ(entries(dir), before);
 }
 
-// A file that may not be written is not replaced either (root may write
-// any file).
+// A file that may not be written is not replaced either. Run without
+// privileges (root may write any file); the same file made writable is
+// replaced, so the refusal is the file's own, not its directory's.
 TEST(NetcdfOutput, ReadOnlyEarlierFileIsKept) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
     work_dir dir;
+    if (const std::string missing = dir.unprivileged_missing(); !missing.empty()) GTEST_SKIP() << missing;
     dir.write_raw(sweep_file());
     std::ofstream(dir.path("out.nc")) << "earlier contents\n";
     fs::permissions(dir.path("out.nc"), static_cast<fs::perms>(0444));
-    const run_result r = dir.run({"-sa", "-N", "out.nc", "in.raw"});
+    const run_result r = dir.run({"-sa", "-N", "out.nc", "in.raw"}, "", run_as::unprivileged);
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(split_lines(r.err).front(), error_prefix + std::string(std::strerror(EACCES)));
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), error_prefix + std::string(std::strerror(EACCES)));
     EXPECT_EQ(read_file(dir.path("out.nc")), "earlier contents\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"in.raw", "out.nc", "stderr.txt", "stdout.txt"}));
+
+    fs::permissions(dir.path("out.nc"), static_cast<fs::perms>(0644));
+    const run_result writable = dir.run({"-sa", "-N", "out.nc", "in.raw"}, "", run_as::unprivileged);
+    EXPECT_EQ(writable.status, 0) << writable.err;
+    EXPECT_TRUE(ncdump_reads(dir.path("out.nc")));
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"in.raw", "out.nc", "stderr.txt", "stdout.txt"}));
 }
 
@@ -375,7 +382,8 @@ TEST(NetcdfOutput, NegativeTableSizeIsReportedAndLeavesNoFile) {
 // raw file being read (the same name, another spelling of it, a symbolic
 // link either way) is refused before anything is created, with one line,
 // the table printed and status 3. The raw file is read-only, as archived
-// recordings often are, so that the refusal, not the permission, speaks.
+// recordings often are, and the program runs without privileges where it
+// can, so that the refusal, not the permission, speaks.
 // Another hard link of the recording is another name: it is replaced, and
 // the recording keeps its bytes under its own name.
 TEST(NetcdfOutput, RawFileIsNeverReplaced) {
@@ -393,9 +401,10 @@ TEST(NetcdfOutput, RawFileIsNeverReplaced) {
         {"in.raw", "link.raw"},
         {"in.raw", dir.path("in.raw").string()},
     };
+    const run_as who = dir.unprivileged_missing().empty() ? run_as::unprivileged : run_as::caller;
     for (const auto& c : refused) {
         SCOPED_TRACE("-N " + c.output + " " + c.raw);
-        const run_result r = dir.run({"-sa", "-N", c.output, c.raw});
+        const run_result r = dir.run({"-sa", "-N", c.output, c.raw}, "", who);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, error_prefix + ("not written: '" + c.output + "' is the raw file being read\n"));
         EXPECT_EQ(spectrum_rows(r.out).size(), 4u);

@@ -1,8 +1,10 @@
 // End-to-end runs of sondeproc: which pulses a column sums, RTI columns,
 // receiver sums and beams, shuffle selection, short files, block length,
 // refused inputs and the failures of the command line and the raw file.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -553,15 +555,23 @@ TEST(RunSequence, DirectoryAsRawFileIsStatus2WithAMessage) {
     EXPECT_NE(r.err.find("dir.raw"), std::string::npos) << r.err;
 }
 
+// Run without privileges: permissions do not stop root from reading. The
+// same file made readable again is read, so the refusal is the file's own.
 TEST(RunSequence, UnreadableRawFileIsStatus2WithAMessage) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
     work_dir dir;
+    if (const std::string missing = dir.unprivileged_missing(); !missing.empty()) GTEST_SKIP() << missing;
     dir.write_raw(small_file(16, 1, 2, 1, 1, 1));
     std::filesystem::permissions(dir.path("in.raw"), std::filesystem::perms::none);
-    const run_result r = dir.run({"-sa", "in.raw"});
+    const run_result r = dir.run({"-sa", "in.raw"}, "", run_as::unprivileged);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("in.raw"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::strerror(EACCES)), std::string::npos) << r.err;
+
+    std::filesystem::permissions(dir.path("in.raw"), std::filesystem::perms::owner_read);
+    const run_result readable = dir.run({"-sa", "in.raw"}, "", run_as::unprivileged);
+    EXPECT_EQ(readable.status, 0) << readable.err;
+    EXPECT_EQ(readable.err, "");
 }
 
 }  // namespace
