@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,8 +170,8 @@ inline std::string closed_folder_above(const std::filesystem::path& path) {
 }
 
 // setpriv from PATH and the user `nobody`, who must be able to reach `dir`
-// past the folders above it (the program is run from a copy beside it, so
-// that the checkout may lie anywhere).
+// past the folders above it (the program is run from a copy in the same
+// temporary folder, so that the checkout may lie anywhere).
 inline unprivileged_user find_unprivileged_user(const std::filesystem::path& dir) {
     unprivileged_user user;
     const char* search = std::getenv("PATH");
@@ -193,6 +192,19 @@ inline unprivileged_user find_unprivileged_user(const std::filesystem::path& dir
         if (!closed.empty()) user.missing = closed + " is closed to other users (above " + dir.string() + ")";
     }
     return user;
+}
+
+// The program as `nobody` starts it: copied, once per test process, into a
+// folder that every user may pass, since the build folder may lie below one
+// that `nobody` cannot pass.
+inline const std::string& program_for_everyone() {
+    static const fixture::temp_dir folder{"sondeproc-exe"};
+    static const std::string copy = [] {
+        std::filesystem::permissions(folder.path(), static_cast<std::filesystem::perms>(0755));
+        std::filesystem::copy_file(SONDEPROC_EXE, folder.path("sondeproc"));
+        return folder.path("sondeproc").string();
+    }();
+    return copy;
 }
 
 // A temporary working directory for one test, removed at the end.
@@ -225,7 +237,6 @@ public:
                    run_as who = run_as::caller) const {
         run_result result;
         std::vector<std::string> words{SONDEPROC_EXE};
-        std::optional<fixture::temp_dir> program_copy;
         if (who == run_as::unprivileged && ::geteuid() == 0) {
             const unprivileged_user user = find_unprivileged_user(dir_.path());
             if (!user.missing.empty()) {
@@ -235,11 +246,7 @@ public:
             EXPECT_EQ(::lchown(dir_.path().c_str(), user.uid, user.gid), 0) << std::strerror(errno);
             for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
                 EXPECT_EQ(::lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
-            // The build folder may lie below one that `nobody` cannot pass.
-            program_copy.emplace("sondeproc-exe");
-            std::filesystem::permissions(program_copy->path(), static_cast<std::filesystem::perms>(0755));
-            words[0] = program_copy->path("sondeproc").string();
-            std::filesystem::copy_file(SONDEPROC_EXE, words[0]);
+            words[0] = program_for_everyone();
             words.insert(words.begin(), {user.setpriv, "--reuid=" + std::to_string(user.uid),
                                          "--regid=" + std::to_string(user.gid), "--clear-groups"});
         }
