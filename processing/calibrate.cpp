@@ -27,9 +27,11 @@ const cable_table& cables_for(std::string_view ursicode) {
 }  // namespace
 
 float phase_delay(float frequency, float cablediff) {
-    // No extra cable, no delay, at any frequency: an infinite frequency must
-    // not turn 0 x infinity into a phase that is not a number.
-    if (cablediff == 0.0f) return 0.0f;
+    // No extra cable, no delay, at any frequency: an infinite or NaN
+    // frequency must not turn 0 x infinity into a phase that is not a
+    // number. A finite one goes through the chain below, which gives a zero
+    // of the frequency's sign.
+    if (cablediff == 0.0f && !std::isfinite(frequency)) return 0.0f;
     // The single-precision operands, multiplied and divided in this order in
     // double precision and rounded once. Finite operands cannot overflow the
     // double product.
@@ -46,10 +48,9 @@ void calibrate(std::string_view ursicode, const std::int32_t& /*epoch*/, const s
 
     for (std::int32_t r = 0; r < receivers; ++r) {
         if ((rx_mask >> r & 1) == 0) continue;
+        // Formed also for a zero delay: w = (1, -0) or (1, +0) keeps every value,
+        // but the product decides the sign of a zero part.
         const float phi = phase_delay(slot.frequency, cablediff[static_cast<std::size_t>(r)]);
-        // A product with w = 1 keeps the sample, so it is not formed: that
-        // keeps signed zeros, infinities and NaN payloads bit for bit.
-        if (phi == 0.0f) continue;
         const float wr = std::cos(phi);
         const float wi = -std::sin(phi);
         for (std::int32_t g = 0; g < gates; ++g) {

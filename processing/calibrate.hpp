@@ -11,7 +11,8 @@ namespace sonde {
 
 // The phase (radians) that `cablediff` metres of extra cable add at
 // `frequency` kHz: frequency x 2 pi x 1000 x cablediff / c, rounded to single
-// precision once, at the end; 0 for no extra cable at any frequency.
+// precision once, at the end. No extra cable gives a zero at any frequency:
+// of the frequency's sign when it is finite, else +0.
 float phase_delay(float frequency, float cablediff);
 
 // With a non-zero cal_enable, multiplies every sample of each receiver

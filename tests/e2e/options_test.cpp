@@ -54,6 +54,19 @@ std::vector<std::string> pulse_lines(const run_result& r, const work_dir&) {
     return seen;
 }
 
+// I, Q, M and P of receivers 1 and 2 in the stacked line of gate `gate`.
+effect_of stacked_gate(int gate) {
+    return [=](const run_result& r, const work_dir&) {
+        std::vector<std::string> seen;
+        for (const std::string& line : split_lines(r.out)) {
+            const auto items = tokens(line);
+            if (line.size() != 426 || line[0] == '#' || items[1] != std::to_string(gate)) continue;
+            seen.insert(seen.end(), items.begin() + 6, items.begin() + 14);
+        }
+        return seen;
+    };
+}
+
 // The order of the dumps among the other lines: "sct" for the start of the
 // sct dump, "shuffle" for the start-up's shuffle line, "pct n" for the dump
 // of the pct of record n, "numpri n skippri" for each pulse read, "peak n"
@@ -174,6 +187,20 @@ rawgen_settings doppler_file() {
     return s;
 }
 
+// Station XX000, one pulse of 3 gates on 2 receivers; gate 2 holds the
+// words (0, -1) on receiver 1 and (1, 0) on receiver 2 (echoes of amplitude
+// 1 at -pi/2 and 0, rounded to whole words); gates 1 and 3 hold (0, 0).
+rawgen_settings signed_zero_file() {
+    rawgen_settings s = small_file(3, 2, 1, 1, 1, 1);
+    s.constant = {{0.0f, 0.0f}};
+    rawgen_echo echo;
+    echo.gate = 2;
+    echo.amplitude = 1.0f;
+    echo.rx_phase = {-1.5707964f, 0.0f};
+    s.echoes = {echo};
+    return s;
+}
+
 // Blocks of `pulse_count` pulses, each pulse written twice (interleave 2),
 // one gate, `receivers` receivers; pulse n of the file at UT 10 s +
 // (n - 1) x 10 ms.
@@ -251,6 +278,16 @@ TEST(Options, EachOptionReachesItsEffect) {
          {"1 0 10.000", "2 2 10.020", "3 4 10.040", "4 6 10.060"}},
         {"-r ignores -S, lists -n1 to -n2", interleaved(2, 2, 2), {"-n1", "3", "-n2", "4", "-r", "-S", "2"}, 0,
          pulse_lines, {"3 1 5 1 10.020", "3 2 6 2 10.020", "4 1 7 1 10.030", "4 2 8 2 10.030"}},
+
+        // "-fp 3" stores gate 2 as (-0, 1) and (-1, -0). M = 10 log10(1) = 0;
+        // P = atan2(1, -0) = 90 and atan2(-0, -1) = -180. "-cal 1" on XX000
+        // multiplies by w = (cos 0, -sin 0) = (1, -0), which makes both zeros
+        // positive: (-0)(1) - (1)(-0) = +0 and (-1)(-0) + (-0)(1) = +0, so
+        // atan2(+0, -1) = 180.
+        {"-fp 3 -s", signed_zero_file(), {"-fp", "3", "-s"}, 0, stacked_gate(2),
+         {"-0.000", "1.000", "0.000", "90.000", "-1.000", "-0.000", "0.000", "-180.000"}},
+        {"-fp 3 -s -cal 1", signed_zero_file(), {"-fp", "3", "-s", "-cal", "1"}, 0, stacked_gate(2),
+         {"0.000", "1.000", "0.000", "90.000", "-1.000", "0.000", "0.000", "180.000"}},
 
         // Incoherent sums of the selected receivers over their count.
         {"all receivers", four, {"-i"}, 0, total, {"rows 2", "1,1 28.75"}},     // 3000 / 4 = 750

@@ -125,6 +125,10 @@ TEST(Calibrate, PhaseIsRoundedOnceAtTheEnd) {
         {-inf, 0.0f, 0},
         {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0},
         {0.0f, 5.0f, 0},
+        // a finite negative frequency gives -0, as the chain does
+        {-3000.0f, 0.0f, 0x80000000},
+        {-0.0f, 0.0f, 0x80000000},
+        {-0.0f, 5.0f, 0x80000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frequency << " kHz, " << c.cablediff << " m");
@@ -135,53 +139,71 @@ TEST(Calibrate, PhaseIsRoundedOnceAtTheEnd) {
     EXPECT_NEAR(phase_delay(std::numeric_limits<float>::max(), 10.0f) / 7.1318e34f, 1.0f, 1e-4f);
 }
 
-// Samples that a product with (1, -0) would change: signed zeros become +0,
-// infinities meet 0 x infinity.
-std::unique_ptr<pri> special_pulse(float frequency) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    auto slot = std::make_unique<pri>();
-    slot->frequency = frequency;
-    slot->rx_chan = 8;
-    slot->gate_count = 3;
-    const cfloat samples[3] = {{-0.0f, 1.0f}, {inf, -0.0f}, {3.0f, -inf}};
-    for (int g = 0; g < 3; ++g) {
-        for (auto& s : slot->iq[g]) s = samples[g];
-    }
-    return slot;
-}
+// Samples with signed zeros, as "-fp" stores them (raw (0, -1), (1, 0) and
+// (0, 1) negated), and one without zeros.
+constexpr int zero_gates = 4;
+const cfloat flipped[zero_gates] = {{-0.0f, 1.0f}, {-1.0f, -0.0f}, {-0.0f, -1.0f}, {3.0f, -4.0f}};
+
+// The products s x w, w = (cos phi, -sin phi), for a zero phi:
+// phi = +0, w = (1, -0):
+//   (-0, 1):  re = (-0)(1) - (1)(-0) = -0 + 0 = +0;  im = (-0)(-0) + (1)(1) = 1
+//   (-1, -0): re = (-1)(1) - (-0)(-0) = -1 - 0 = -1; im = (-1)(-0) + (-0)(1) = +0 + -0 = +0
+//   (-0, -1): re = (-0)(1) - (-1)(-0) = -0 - 0 = -0; im = (-0)(-0) + (-1)(1) = -1
+// phi = -0, w = (1, +0):
+//   (-0, 1):  re = -0 - (1)(+0) = -0 - 0 = -0;       im = (-0)(+0) + 1 = 1
+//   (-1, -0): re = -1 - (-0)(+0) = -1 + 0 = -1;      im = (-1)(+0) + (-0)(1) = -0 + -0 = -0
+//   (-0, -1): re = -0 - (-1)(+0) = -0 + 0 = +0;      im = (-0)(+0) + (-1) = -1
+// (3, -4) keeps its value under both.
+const cfloat product_w_minus_zero[zero_gates] = {{0.0f, 1.0f}, {-1.0f, 0.0f}, {-0.0f, -1.0f}, {3.0f, -4.0f}};
+const cfloat product_w_plus_zero[zero_gates] = {{-0.0f, 1.0f}, {-1.0f, -0.0f}, {0.0f, -1.0f}, {3.0f, -4.0f}};
 
 bool same_bits(const cfloat& a, const cfloat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A receiver without extra cable, or a pulse at 0 kHz, is multiplied by
-// w = 1: every sample keeps its exact value, whatever the frequency.
-TEST(Calibrate, ZeroDelayKeepsEverySampleBitForBit) {
+// w = 1: every sample keeps its value, whatever the frequency, and the
+// product sets the signs of its zeros. phi is +0 except at a negative finite
+// frequency (or -0 kHz), where the chain gives -0.
+TEST(Calibrate, ZeroDelayFormsTheProductWithOne) {
     constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr std::array<bool, 8> aa109_cabled{false, true, false, false, true, true, false, false};
     const struct {
         std::string_view code;
         float frequency;
-        std::array<bool, 8> cabled;  // receivers whose samples may change
+        bool negative_phi;
+        std::array<bool, 8> skipped;  // cabled receivers, turned by a non-zero phase
     } cases[] = {
-        {"XX000", 1.0e35f, {}},
-        {"XX000", std::numeric_limits<float>::max(), {}},
-        {"XX000", inf, {}},
-        {"XX000", -inf, {}},
-        {"XX000", 0.0f, {}},
-        {"XX000", -3000.0f, {}},
-        {"XX000", std::numeric_limits<float>::quiet_NaN(), {}},
-        {"AA109", inf, {false, true, false, false, true, true, false, false}},
-        {"AA109", 1.0e35f, {false, true, false, false, true, true, false, false}},
-        {"AA109", 0.0f, {}},
-        {"AA109", -0.0f, {}},
+        {"XX000", 3000.0f, false, {}},
+        {"XX000", 1.0e35f, false, {}},
+        {"XX000", std::numeric_limits<float>::max(), false, {}},
+        {"XX000", inf, false, {}},
+        {"XX000", -inf, false, {}},
+        {"XX000", std::numeric_limits<float>::quiet_NaN(), false, {}},
+        {"XX000", 0.0f, false, {}},
+        {"XX000", -3000.0f, true, {}},
+        {"XX000", -0.0f, true, {}},
+        {"AA109", inf, false, aa109_cabled},
+        {"AA109", 1.0e35f, false, aa109_cabled},
+        {"AA109", 0.0f, false, {}},
+        {"AA109", -0.0f, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " at " << c.frequency << " kHz");
-        const auto before = special_pulse(c.frequency);
-        auto after = std::make_unique<pri>(*before);
-        calibrate(c.code, 0, 1, -1, *after);
+        auto slot = std::make_unique<pri>();
+        slot->frequency = c.frequency;
+        slot->rx_chan = 8;
+        slot->gate_count = zero_gates;
+        for (int g = 0; g < zero_gates; ++g) {
+            for (auto& s : slot->iq[g]) s = flipped[g];
+        }
+        calibrate(c.code, 0, 1, -1, *slot);
+        const cfloat* products = c.negative_phi ? product_w_plus_zero : product_w_minus_zero;
         for (int r = 0; r < 8; ++r) {
-            if (c.cabled[static_cast<std::size_t>(r)]) continue;
-            for (int g = 0; g < 3; ++g) {
-                EXPECT_TRUE(same_bits(after->iq[g][r], before->iq[g][r])) << "receiver " << r + 1 << " gate " << g + 1;
+            if (c.skipped[static_cast<std::size_t>(r)]) continue;
+            for (int g = 0; g < zero_gates; ++g) {
+                SCOPED_TRACE(testing::Message() << "receiver " << r + 1 << " gate " << g + 1);
+                EXPECT_EQ(slot->iq[g][r], flipped[g]);
+                EXPECT_TRUE(same_bits(slot->iq[g][r], products[g]))
+                    << std::signbit(slot->iq[g][r].real()) << std::signbit(slot->iq[g][r].imag());
             }
         }
     }
