@@ -27,17 +27,19 @@ constexpr std::array<double, 8> aa109_phases{0, phi_5m, 0, 0, phi_6_7m, phi_10m,
 constexpr std::array<double, 8> no_phases{};
 
 constexpr int filled_gates = 4;
+using gate_samples = std::array<cfloat, filled_gates>;
+constexpr gate_samples plain_samples{{{1, 0}, {3, 4}, {-2, 0.5f}, {7, -1}}};
 
-// A 5000 kHz pulse; every receiver holds (1,0), (3,4), (-2,0.5) and (7,-1)
-// in gates 1 to 4, and (0,0) after them.
-std::unique_ptr<pri> make_pulse(std::int32_t rx_chan, std::int32_t gate_count) {
+// A pulse at `frequency` whose every receiver holds `samples` in gates 1
+// to 4, and (0,0) after them.
+std::unique_ptr<pri> make_pulse(std::int32_t rx_chan, std::int32_t gate_count, float frequency = 5000.0f,
+                                const gate_samples& samples = plain_samples) {
     auto slot = std::make_unique<pri>();
-    slot->frequency = 5000.0f;
+    slot->frequency = frequency;
     slot->rx_chan = rx_chan;
     slot->gate_count = gate_count;
-    const cfloat samples[filled_gates] = {{1, 0}, {3, 4}, {-2, 0.5f}, {7, -1}};
     for (int g = 0; g < filled_gates; ++g) {
-        for (auto& s : slot->iq[g]) s = samples[g];
+        for (auto& s : slot->iq[g]) s = samples[static_cast<std::size_t>(g)];
     }
     return slot;
 }
@@ -141,8 +143,7 @@ TEST(Calibrate, PhaseIsRoundedOnceAtTheEnd) {
 
 // Samples with signed zeros, as "-fp" stores them (raw (0, -1), (1, 0) and
 // (0, 1) negated), and one without zeros.
-constexpr int zero_gates = 4;
-const cfloat flipped[zero_gates] = {{-0.0f, 1.0f}, {-1.0f, -0.0f}, {-0.0f, -1.0f}, {3.0f, -4.0f}};
+constexpr gate_samples flipped{{{-0.0f, 1.0f}, {-1.0f, -0.0f}, {-0.0f, -1.0f}, {3.0f, -4.0f}}};
 
 // The products s x w, w = (cos phi, -sin phi), for a zero phi:
 // phi = +0, w = (1, -0):
@@ -154,8 +155,8 @@ const cfloat flipped[zero_gates] = {{-0.0f, 1.0f}, {-1.0f, -0.0f}, {-0.0f, -1.0f
 //   (-1, -0): re = -1 - (-0)(+0) = -1 + 0 = -1;      im = (-1)(+0) + (-0)(1) = -0 + -0 = -0
 //   (-0, -1): re = -0 - (-1)(+0) = -0 + 0 = +0;      im = (-0)(+0) + (-1) = -1
 // (3, -4) keeps its value under both.
-const cfloat product_w_minus_zero[zero_gates] = {{0.0f, 1.0f}, {-1.0f, 0.0f}, {-0.0f, -1.0f}, {3.0f, -4.0f}};
-const cfloat product_w_plus_zero[zero_gates] = {{-0.0f, 1.0f}, {-1.0f, -0.0f}, {0.0f, -1.0f}, {3.0f, -4.0f}};
+constexpr gate_samples product_w_minus_zero{{{0.0f, 1.0f}, {-1.0f, 0.0f}, {-0.0f, -1.0f}, {3.0f, -4.0f}}};
+constexpr gate_samples product_w_plus_zero{{{-0.0f, 1.0f}, {-1.0f, -0.0f}, {0.0f, -1.0f}, {3.0f, -4.0f}}};
 
 bool same_bits(const cfloat& a, const cfloat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -188,18 +189,12 @@ TEST(Calibrate, ZeroDelayFormsTheProductWithOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " at " << c.frequency << " kHz");
-        auto slot = std::make_unique<pri>();
-        slot->frequency = c.frequency;
-        slot->rx_chan = 8;
-        slot->gate_count = zero_gates;
-        for (int g = 0; g < zero_gates; ++g) {
-            for (auto& s : slot->iq[g]) s = flipped[g];
-        }
+        auto slot = make_pulse(8, filled_gates, c.frequency, flipped);
         calibrate(c.code, 0, 1, -1, *slot);
-        const cfloat* products = c.negative_phi ? product_w_plus_zero : product_w_minus_zero;
+        const gate_samples& products = c.negative_phi ? product_w_plus_zero : product_w_minus_zero;
         for (int r = 0; r < 8; ++r) {
             if (c.skipped[static_cast<std::size_t>(r)]) continue;
-            for (int g = 0; g < zero_gates; ++g) {
+            for (std::size_t g = 0; g < filled_gates; ++g) {
                 SCOPED_TRACE(testing::Message() << "receiver " << r + 1 << " gate " << g + 1);
                 EXPECT_EQ(slot->iq[g][r], flipped[g]);
                 EXPECT_TRUE(same_bits(slot->iq[g][r], products[g]))
